@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Shows text in a modal message box with one OK button and returns once it is dismissed.
+// The box belongs to the active window; if that window goes away meanwhile, so does the box.
+void ShowMessage(const QString &text);
+
+// For tests: while alive, ShowMessage hands its text to presenter instead of opening a box.
+class TScopedMessagePresenter
+{
+public:
+    explicit TScopedMessagePresenter(std::function<void(const QString &)> presenter);
+    ~TScopedMessagePresenter();
+    TScopedMessagePresenter(const TScopedMessagePresenter &) = delete;
+    TScopedMessagePresenter &operator=(const TScopedMessagePresenter &) = delete;
+
+private:
+    std::function<void(const QString &)> FPrevious;
+};

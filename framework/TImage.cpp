@@ -1,0 +1,79 @@
+#include "TImage.h"
+
+#include <QPainter>
+
+const TBitmapItem *TBitmapMultiResolution::ItemForScale(double scale) const
+{
+    const TBitmapItem *above = nullptr;
+    const TBitmapItem *largest = nullptr;
+    for (const TBitmapItem &item : Items) {
+        if (item.Scale >= scale && (!above || item.Scale < above->Scale))
+            above = &item;
+        if (!largest || item.Scale > largest->Scale)
+            largest = &item;
+    }
+    return above ? above : largest;
+}
+
+TImage::TImage(QWidget *parent)
+    : TControl(parent)
+{
+}
+
+void TImage::SetMultiResBitmap(const TBitmapMultiResolution &bitmap)
+{
+    FBitmap = bitmap;
+    update();
+}
+
+void TImage::SetWrapMode(TImageWrapMode mode)
+{
+    FWrapMode = mode;
+    update();
+}
+
+QRectF TImage::PictureRect() const
+{
+    const TBitmapItem *item = FBitmap.ItemForScale(1.0);
+    if (!item || item->Image.isNull())
+        return QRectF();
+    const QSizeF nominal = QSizeF(item->Image.size()) / item->Scale;
+    const QRectF box(rect());
+    QSizeF size = nominal;
+    switch (FWrapMode) {
+    case TImageWrapMode::Fit:
+        size = nominal.scaled(box.size(), Qt::KeepAspectRatio);
+        break;
+    case TImageWrapMode::Stretch:
+    case TImageWrapMode::Tile:
+        return box;
+    case TImageWrapMode::Place:
+        if (nominal.width() > box.width() || nominal.height() > box.height())
+            size = nominal.scaled(box.size(), Qt::KeepAspectRatio);
+        break;
+    case TImageWrapMode::Original:
+        return QRectF(box.topLeft(), nominal);
+    case TImageWrapMode::Center:
+        break;
+    }
+    QRectF r(QPointF(), size);
+    r.moveCenter(box.center());
+    return r;
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    const TBitmapItem *item = FBitmap.ItemForScale(devicePixelRatioF());
+    if (!item || item->Image.isNull() || Opacity() <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(Opacity());
+    if (!qFuzzyIsNull(RotationAngle())) {
+        const QPointF centre = QRectF(rect()).center();
+        painter.translate(centre);
+        painter.rotate(RotationAngle());
+        painter.translate(-centre);
+    }
+    painter.drawImage(PictureRect(), item->Image);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "TControl.h"
+#include "TStylePresentation.h"
+
+#include <QPair>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+class TListBox;
+
+// One item of a TListBox. It is created owned by a component (the list, usually) and shows
+// nothing until SetParent puts it into a list. Its look comes from the template named by
+// StyleLookup; without one it is a plain row showing its own Text. It keeps its style data
+// pairs and applies them every time its presentation is built.
+class TListBoxItem : public TControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(QString StyleLookup READ StyleLookup WRITE SetStyleLookup)
+    Q_PROPERTY(bool IsSelected READ IsSelected)
+
+public:
+    // An unparented item owned by owner: a TListBox keeps it until the list is released,
+    // any other widget as an ordinary child.
+    explicit TListBoxItem(QObject *owner);
+    ~TListBoxItem() override;
+
+    QString Text() const { return FText; }
+    void SetText(const QString &text);
+
+    // Parent := list: appends the item after the last item of list and shows it there.
+    void SetParent(TListBox *list);
+    TListBox *ListBox() const { return FListBox; }
+    // Zero-based position in the list, or -1 when the item is in none.
+    int Index() const { return FListBox ? FIndex : -1; }
+    bool IsSelected() const;
+
+    QString StyleLookup() const { return FStyleLookup; }
+    // Chooses the template. An item already in a shown list builds its presentation at once.
+    void SetStyleLookup(const QString &name);
+    // Builds the presentation again from the template (now, if the item is in a shown list).
+    void NeedStyleLookup();
+    // Builds the presentation from StyleLookup now, or falls back to the plain row.
+    void ApplyStyleLookup();
+
+    QVariant StylesData(const QString &key) const;
+    // Stores the pair and applies it to the part whose style name is key, if there is one.
+    void SetStylesData(const QString &key, const QVariant &value);
+
+    // Finds the part with that style name in the current presentation; true, with part set,
+    // only when it exists and is a T or derives from it.
+    template <class T>
+    bool FindStyleResource(const QString &styleName, T *&part) const
+    {
+        part = FPresentation ? qobject_cast<T *>(FPresentation->FindControl(styleName)) : nullptr;
+        return part != nullptr;
+    }
+
+    const TStylePresentation *Presentation() const { return FPresentation.get(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void DesignRectChanged() override;
+
+private:
+    friend class TListBox;
+    static QWidget *StorageFor(QObject *owner);
+    void RealignPresentation();
+
+    QString FText;
+    QString FStyleLookup;
+    QVector<QPair<QString, QVariant>> FStylesData;
+    std::unique_ptr<TStylePresentation> FPresentation;
+    TListBox *FListBox = nullptr;
+    int FIndex = -1;
+    bool FNeedStyle = false;
+};
