@@ -225,26 +225,26 @@ private:
         default:
             break;
         }
-    if (type == QMetaType::fromType<QMarginsF>()) {
-        if (!v.isObject()) {
-            *problem = QStringLiteral("expected {\"Left\", \"Top\", \"Right\", \"Bottom\"}");
-            return {};
-        }
-        double sides[4] = {0, 0, 0, 0};
-        const char *names[4] = {"Left", "Top", "Right", "Bottom"};
-        const QJsonObject object = v.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            int side = 0;
-            while (side < 4 && it.key() != QLatin1String(names[side]))
-                ++side;
-            if (side == 4 || !IsNumber(it.value())) {
-                *problem = QStringLiteral("bad margin \"%1\"").arg(it.key());
+        if (type == QMetaType::fromType<QMarginsF>()) {
+            if (!v.isObject()) {
+                *problem = QStringLiteral("expected {\"Left\", \"Top\", \"Right\", \"Bottom\"}");
                 return {};
             }
-            sides[side] = it.value().toDouble();
+            double sides[4] = {0, 0, 0, 0};
+            const char *names[4] = {"Left", "Top", "Right", "Bottom"};
+            const QJsonObject object = v.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                int side = 0;
+                while (side < 4 && it.key() != QLatin1String(names[side]))
+                    ++side;
+                if (side == 4 || !IsNumber(it.value())) {
+                    *problem = QStringLiteral("bad margin \"%1\"").arg(it.key());
+                    return {};
+                }
+                sides[side] = it.value().toDouble();
+            }
+            return QVariant::fromValue(QMarginsF(sides[0], sides[1], sides[2], sides[3]));
         }
-        return QVariant::fromValue(QMarginsF(sides[0], sides[1], sides[2], sides[3]));
-    }
         if (type == QMetaType::fromType<TBitmapMultiResolution>())
             return ReadBitmap(v, problem);
         *problem = QStringLiteral("this property cannot be set from data");
