@@ -1,5 +1,7 @@
 #include "TLabel.h"
 
+#include "Accessibility.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -21,6 +23,7 @@ void TLabel::SetText(const QString &text)
     if (FAutoSize)
         FitToText();
     update();
+    NotifyAccessibleNameChanged(this);
 }
 
 void TLabel::SetAutoSize(bool autoSize)
@@ -50,7 +53,15 @@ QSize TLabel::sizeHint() const
 
 void TLabel::FitToText()
 {
+    FFitting = true;
     SetSize(QSizeF(sizeHint()));
+    FFitting = false;
+}
+
+void TLabel::DesignRectChanged()
+{
+    if (FAutoSize && !FFitting)
+        FitToText();
 }
 
 void TLabel::changeEvent(QEvent *event)

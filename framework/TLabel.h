@@ -3,7 +3,7 @@
 #include "TControl.h"
 
 // A text label. It draws its text vertically centred and horizontally by TextAlign; with
-// AutoSize on, its design size follows the text. Labels are transparent for the mouse unless
+// AutoSize on, its design size follows the text, whatever size it is given. Labels are transparent for the mouse unless
 // HitTest is turned on.
 class TLabel : public TControl
 {
@@ -30,6 +30,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void DesignRectChanged() override;
 
 private:
     void FitToText();
@@ -38,4 +39,5 @@ private:
     TTextAlign FTextAlign = TTextAlign::Leading;
     bool FAutoSize = false;
     bool FWordWrap = true;
+    bool FFitting = false;
 };
