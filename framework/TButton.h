@@ -13,4 +13,7 @@ public:
 
 Q_SIGNALS:
     void OnClick(QObject *Sender);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

@@ -93,7 +93,7 @@ public:
             if (key == QLatin1String("Class") || key == QLatin1String("Children"))
                 continue;
             const int index = styleClass->Meta->indexOfProperty(key.toLatin1().constData());
-            if (index < 0)
+            if (index < 0 || !styleClass->Meta->property(index).isWritable())
                 return Fail(path, QStringLiteral("unknown property \"%1\" of %2").arg(key, className));
             const QMetaProperty property = styleClass->Meta->property(index);
             QString problem;
