@@ -1,0 +1,338 @@
+// Hover animations of the item template: the timing as a pure function, the animation object
+// on a control, and the three animated parts of a real item in the main window.
+#include "TemplateTestSupport.h"
+
+#include "TControl.h"
+#include "TFloatAnimation.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TListBoxItem.h"
+#include "Unit2.h"
+
+#include <QCursor>
+#include <QEnterEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+// The animation the template gives the part with that style name.
+const TStyleNodeDesc *AnimationNodeOf(const TStyleNodeDesc &root, const QString &part)
+{
+    const TStyleNodeDesc *node = FindNode(root, part);
+    if (!node)
+        return nullptr;
+    for (const auto &child : node->Children)
+        if (child->Class->Kind == TStyleClass::Animation)
+            return child.get();
+    return nullptr;
+}
+
+QList<TFloatAnimation *> RunningAnimations(const QObject *root)
+{
+    QList<TFloatAnimation *> running;
+    for (TFloatAnimation *animation : root->findChildren<TFloatAnimation *>())
+        if (animation->state() == QAbstractAnimation::Running)
+            running << animation;
+    return running;
+}
+
+void SendEnter(QWidget *part)
+{
+    const QPointF local = QRectF(part->rect()).center();
+    QEnterEvent enter(local, local, part->mapToGlobal(local));
+    QCoreApplication::sendEvent(part, &enter);
+}
+
+void SendLeave(QWidget *part)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(part, &leave);
+}
+
+// Answers the next modal box with OK once it is up, keeping its text.
+void AnswerNextMessageBox(QObject *context, QString *text, int triesLeft = 200)
+{
+    QTimer::singleShot(10, context, [=] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        } else if (triesLeft > 0) {
+            AnswerNextMessageBox(context, text, triesLeft - 1);
+        }
+    });
+}
+} // namespace
+
+class TestAnimation : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void timeline_data();
+    void timeline();
+    void stopLeaves_data();
+    void stopLeaves();
+
+    void hoverPart_data();
+    void hoverPart();
+    void removingHoveredItemStopsItsAnimation();
+    void modalBoxWhileHoveringLeavesNothingRunning();
+
+private:
+    TForm2 *ShowFormWithItems();
+
+    TStyleResource FTemplate;
+    std::unique_ptr<TForm2> FForm;
+};
+
+void TestAnimation::initTestCase()
+{
+    FTemplate = LoadFirstResource(kRealStyleBook, QStringLiteral(TEMPLATE_SOURCE_DIR));
+}
+
+void TestAnimation::init()
+{
+    // A window shown under the pointer would get an Enter of its own.
+    QCursor::setPos(QPoint(1, 1));
+}
+
+void TestAnimation::cleanup()
+{
+    FForm.reset();
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(VisibleTopLevels(), QWidgetList());
+}
+
+TForm2 *TestAnimation::ShowFormWithItems()
+{
+    FForm = std::make_unique<TForm2>();
+    FForm->show();
+    if (!QTest::qWaitForWindowExposed(FForm.get()))
+        return nullptr;
+    FForm->Button1->click();
+    return FForm.get();
+}
+
+void TestAnimation::timeline_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<std::optional<double>>("expected");
+    const std::optional<double> none;
+
+    // Label: no delay, so it vanishes at once, then blinks with 0.2 s per fade.
+    QTest::newRow("label at start") << "LbBetweenDiskAndFolder" << 0.0 << std::optional<double>(0);
+    QTest::newRow("label mid-fade") << "LbBetweenDiskAndFolder" << 0.1 << std::optional<double>(0.5);
+    QTest::newRow("label fully back") << "LbBetweenDiskAndFolder" << 0.2 << std::optional<double>(1);
+    QTest::newRow("label after reversal") << "LbBetweenDiskAndFolder" << 0.3 << std::optional<double>(0.5);
+    QTest::newRow("label second loop") << "LbBetweenDiskAndFolder" << 0.45 << std::optional<double>(0.25);
+    // Diskette: 0.1 s delay, then 180 -> 0 -> 180, 0.4 s per swing.
+    QTest::newRow("diskette in delay") << "ImgDiskette" << 0.0 << none;
+    QTest::newRow("diskette just before the jump") << "ImgDiskette" << 0.099 << none;
+    QTest::newRow("diskette jumps to stop") << "ImgDiskette" << 0.1 << std::optional<double>(180);
+    QTest::newRow("diskette mid-swing") << "ImgDiskette" << 0.3 << std::optional<double>(90);
+    QTest::newRow("diskette at start value") << "ImgDiskette" << 0.5 << std::optional<double>(0);
+    QTest::newRow("diskette after reversal") << "ImgDiskette" << 0.6 << std::optional<double>(45);
+    QTest::newRow("diskette loops") << "ImgDiskette" << 1.0 << std::optional<double>(135);
+    // Folder: the mirror image, 0 -> 180 -> 0.
+    QTest::newRow("folder in delay") << "ImgFolder" << 0.05 << none;
+    QTest::newRow("folder jumps to stop") << "ImgFolder" << 0.1 << std::optional<double>(0);
+    QTest::newRow("folder mid-swing") << "ImgFolder" << 0.3 << std::optional<double>(90);
+    QTest::newRow("folder at start value") << "ImgFolder" << 0.5 << std::optional<double>(180);
+    QTest::newRow("folder after reversal") << "ImgFolder" << 0.8 << std::optional<double>(45);
+}
+
+void TestAnimation::timeline()
+{
+    QFETCH(QString, part);
+    QFETCH(double, elapsed);
+    QFETCH(std::optional<double>, expected);
+
+    const TStyleNodeDesc *node = AnimationNodeOf(*FTemplate, part);
+    QVERIFY(node);
+    TFloatAnimation animation;
+    node->ApplyTo(&animation);
+    const std::optional<double> value = animation.Timeline().ValueAt(elapsed);
+    QCOMPARE(value.has_value(), expected.has_value());
+    if (expected)
+        QVERIFY2(std::abs(*value - *expected) < 1e-6, qPrintable(QString::number(*value)));
+}
+
+void TestAnimation::stopLeaves_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<int>("runMs"); // -1: never started
+    QTest::addColumn<double>("expected");
+
+    // The property starts at 0.42 so that "left alone" and "set to the final value" differ.
+    QTest::newRow("label never started") << "LbBetweenDiskAndFolder" << QByteArray("Opacity") << -1 << 0.42;
+    QTest::newRow("label stopped mid-fade") << "LbBetweenDiskAndFolder" << QByteArray("Opacity") << 50 << 1.0;
+    QTest::newRow("diskette never started") << "ImgDiskette" << QByteArray("RotationAngle") << -1 << 0.42;
+    QTest::newRow("diskette stopped in its delay") << "ImgDiskette" << QByteArray("RotationAngle") << 50 << 0.0;
+    QTest::newRow("diskette stopped mid-swing") << "ImgDiskette" << QByteArray("RotationAngle") << 300 << 0.0;
+    QTest::newRow("folder never started") << "ImgFolder" << QByteArray("RotationAngle") << -1 << 0.42;
+    QTest::newRow("folder stopped mid-swing") << "ImgFolder" << QByteArray("RotationAngle") << 300 << 180.0;
+}
+
+void TestAnimation::stopLeaves()
+{
+    QFETCH(QString, part);
+    QFETCH(QByteArray, property);
+    QFETCH(int, runMs);
+    QFETCH(double, expected);
+
+    TControl control;
+    control.setProperty(property.constData(), 0.42);
+    auto *animation = new TFloatAnimation(&control);
+    AnimationNodeOf(*FTemplate, part)->ApplyTo(animation);
+
+    if (runMs >= 0) {
+        QCOMPARE(animation->Timeline().FinalValue(), expected);
+        animation->StartAnimation();
+        QCOMPARE(animation->state(), QAbstractAnimation::Running);
+        animation->setCurrentTime(runMs);
+    }
+    animation->StopAnimation();
+    QCOMPARE(animation->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(control.property(property.constData()).toDouble(), expected);
+}
+
+void TestAnimation::hoverPart_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<double>("beforeHover");
+    QTest::addColumn<double>("onEnter");    // right after the pointer entered
+    QTest::addColumn<int>("jumpMs");        // the end of the delay
+    QTest::addColumn<double>("jumpValue");
+    QTest::addColumn<double>("midValue");   // half a swing after the jump
+    QTest::addColumn<double>("low");        // the range it swings over
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("afterLeave");
+
+    QTest::newRow("label") << "LbBetweenDiskAndFolder" << QByteArray("Opacity") << 1.0 << 0.0 << 0 << 0.0 << 0.5
+                           << 0.0 << 1.0 << 1.0;
+    QTest::newRow("diskette") << "ImgDiskette" << QByteArray("RotationAngle") << 0.0 << 0.0 << 100 << 180.0
+                              << 90.0 << 0.0 << 180.0 << 0.0;
+    // Upright until its first hover, upside down after it.
+    QTest::newRow("folder") << "ImgFolder" << QByteArray("RotationAngle") << 0.0 << 0.0 << 100 << 0.0 << 90.0
+                            << 0.0 << 180.0 << 180.0;
+}
+
+void TestAnimation::hoverPart()
+{
+    QFETCH(QString, part);
+    QFETCH(QByteArray, property);
+    QFETCH(double, beforeHover);
+    QFETCH(double, onEnter);
+    QFETCH(int, jumpMs);
+    QFETCH(double, jumpValue);
+    QFETCH(double, midValue);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, afterLeave);
+
+    TForm2 *form = ShowFormWithItems();
+    QVERIFY(form);
+    TListBoxItem *item = form->ListBox1->ItemByIndex(0);
+    TControl *control = nullptr;
+    QVERIFY(item->FindStyleResource<TControl>(part, control));
+    auto value = [&] { return control->property(property.constData()).toDouble(); };
+
+    QCOMPARE(value(), beforeHover);
+    QCOMPARE(RunningAnimations(form), QList<TFloatAnimation *>());
+
+    SendEnter(control);
+    QCOMPARE(value(), onEnter);
+    const QList<TFloatAnimation *> running = RunningAnimations(form);
+    QCOMPARE(running.size(), 1);
+    TFloatAnimation *animation = running.first();
+    QCOMPARE(animation->parent(), control);
+
+    // The run as the clock drives it: paused and set by hand, then let go again.
+    animation->pause();
+    animation->setCurrentTime(jumpMs);
+    QCOMPARE(value(), jumpValue);
+    animation->setCurrentTime(jumpMs + int(animation->Duration() * 500));
+    QVERIFY2(std::abs(value() - midValue) < 1e-6, qPrintable(QString::number(value())));
+    animation->resume();
+
+    // On the real clock it keeps swinging over the whole range while the pointer stays.
+    double seenLow = value();
+    double seenHigh = value();
+    const double slack = (high - low) * 0.15;
+    const bool swung = QTest::qWaitFor([&] {
+        seenLow = std::min(seenLow, value());
+        seenHigh = std::max(seenHigh, value());
+        return seenLow <= low + slack && seenHigh >= high - slack;
+    }, 5000);
+    QVERIFY2(swung, qPrintable(QStringLiteral("saw %1 .. %2").arg(seenLow).arg(seenHigh)));
+    QVERIFY(seenLow >= low && seenHigh <= high);
+
+    SendLeave(control);
+    QCOMPARE(value(), afterLeave);
+    QCOMPARE(RunningAnimations(form), QList<TFloatAnimation *>());
+
+    // A second hover starts over from the beginning, not where the first one was.
+    SendEnter(control);
+    QCOMPARE(animation->currentTime(), 0);
+    SendLeave(control);
+    QCOMPARE(value(), afterLeave);
+}
+
+void TestAnimation::removingHoveredItemStopsItsAnimation()
+{
+    TForm2 *form = ShowFormWithItems();
+    QVERIFY(form);
+    TListBoxItem *item = form->ListBox1->ItemByIndex(0);
+    TImage *diskette = nullptr;
+    QVERIFY(item->FindStyleResource<TImage>(QStringLiteral("ImgDiskette"), diskette));
+    SendEnter(diskette);
+    QTRY_VERIFY(diskette->RotationAngle() > 0);
+
+    // It gets no Leave: the item goes off screen under the pointer.
+    form->ListBox1->RemoveObject(item);
+    QVERIFY(!item->isVisible());
+    QCOMPARE(RunningAnimations(form), QList<TFloatAnimation *>());
+    QCOMPARE(diskette->RotationAngle(), 0.0);
+}
+
+void TestAnimation::modalBoxWhileHoveringLeavesNothingRunning()
+{
+    TForm2 *form = ShowFormWithItems();
+    QVERIFY(form);
+    TListBoxItem *item = form->ListBox1->ItemByIndex(0);
+    TImage *diskette = nullptr;
+    QVERIFY(item->FindStyleResource<TImage>(QStringLiteral("ImgDiskette"), diskette));
+
+    // The real pointer this time, so that the box's own Leave and Enter take part.
+    QTest::mouseMove(diskette);
+    QTRY_VERIFY(diskette->IsMouseOver());
+    QTRY_VERIFY(!RunningAnimations(diskette).isEmpty());
+
+    QString text;
+    AnswerNextMessageBox(form, &text);
+    QTest::mouseClick(diskette, Qt::LeftButton);
+    QVERIFY2(text.startsWith(QStringLiteral("Hello World... TImage -> Img_")), qPrintable(text));
+    QVERIFY(!QApplication::activeModalWidget());
+
+    QTest::mouseMove(form->Label2);
+    QTRY_VERIFY(!diskette->IsMouseOver());
+    QCOMPARE(RunningAnimations(form), QList<TFloatAnimation *>());
+    QCOMPARE(diskette->RotationAngle(), 0.0);
+}
+
+QTEST_MAIN(TestAnimation)
+#include "tst_animation.moc"

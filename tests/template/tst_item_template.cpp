@@ -1,0 +1,338 @@
+// Items built from the real template: where the parts land, what a grab shows, how style data
+// reaches the parts, and where a template is looked up.
+#include "TemplateTestSupport.h"
+
+#include "TForm.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TListBoxItem.h"
+#include "TStylePresentation.h"
+#include "Unit2.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QPointer>
+#include <QScopeGuard>
+
+#include <cmath>
+
+#include <functional>
+#include <memory>
+
+namespace {
+// A shown list of exactly that width holding one templated item, as the window builds them.
+struct TItemFixture {
+    explicit TItemFixture(int width)
+    {
+        Book.LoadFromFile(kRealStyleBook);
+        List.setFrameShape(QFrame::NoFrame);
+        List.resize(width, 300);
+        List.show();
+        Item = new TListBoxItem(&List);
+        Item->SetParent(&List);
+        Item->SetHeight(100);
+        Item->SetStyleLookup(kTemplateName);
+        Item->SetStylesData(QStringLiteral("LbTextOnTop"), QStringLiteral("MyLBitem1"));
+        Item->SetStylesData(QStringLiteral("LbBetweenDiskAndFolder"), QStringLiteral("Click me!"));
+    }
+    template <class T>
+    T *Part(const QString &styleName) const
+    {
+        T *part = nullptr;
+        Item->FindStyleResource<T>(styleName, part);
+        return part;
+    }
+
+    TStyleBook Book;
+    TListBox List;
+    TListBoxItem *Item = nullptr;
+};
+
+int CountPixels(const QImage &image, const QRect &area, const std::function<bool(QColor)> &matches)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (matches(image.pixelColor(x, y)))
+                ++count;
+    return count;
+}
+
+bool Bluish(QColor c) { return c.alpha() > 200 && c.blue() > 120 && c.blue() > c.red() + 60 && c.blue() > c.green() + 30; }
+bool Yellowish(QColor c) { return c.alpha() > 200 && c.red() > 180 && c.green() > 130 && c.blue() < 110; }
+bool DarkInk(QColor c) { return c.alpha() > 128 && c.lightness() < 110; }
+
+// The visible part controls of an item: none for a plain row.
+QList<TControl *> ShownParts(const TListBoxItem *item)
+{
+    QList<TControl *> shown;
+    for (TControl *control : item->findChildren<TControl *>())
+        if (!control->isHidden())
+            shown << control;
+    return shown;
+}
+} // namespace
+
+class TestItemTemplate : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void geometry_data();
+    void geometry();
+    void clickOnTopBandSelectsTheItem();
+    void pixelsOfARealItem();
+
+    void styleDataReachesItsPart_data();
+    void styleDataReachesItsPart();
+    void styleDataSurvivesRebuild();
+    void unknownTemplateKeepsStyleData();
+
+    void lookupOrder_data();
+    void lookupOrder();
+};
+
+void TestItemTemplate::init()
+{
+    QCursor::setPos(QPoint(1, 1));
+}
+
+void TestItemTemplate::cleanup()
+{
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(VisibleTopLevels(), QWidgetList());
+}
+
+void TestItemTemplate::geometry_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("narrow 300") << 300;
+    QTest::newRow("designed 349") << 349;
+    QTest::newRow("wide 600") << 600;
+}
+
+void TestItemTemplate::geometry()
+{
+    QFETCH(int, width);
+    TItemFixture f(width);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.List));
+    QCOMPARE(f.Item->size(), QSize(width, 100));
+    const TStylePresentation *presentation = f.Item->Presentation();
+    QVERIFY(presentation);
+
+    auto *middle = f.Part<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"));
+    auto *top = f.Part<TLabel>(QStringLiteral("LbTextOnTop"));
+    auto *diskette = f.Part<TImage>(QStringLiteral("ImgDiskette"));
+    auto *folder = f.Part<TImage>(QStringLiteral("ImgFolder"));
+    QVERIFY(middle && top && diskette && folder);
+    // The auto-sized label follows its new text on the next layout pass.
+    QTRY_COMPARE(middle->width(), middle->sizeHint().width());
+
+    const QRect textArea(3, 1, width - 6, 98);
+    QCOMPARE(presentation->NodeRect(QStringLiteral("MyLB_CustomStyle")), QRect(0, 0, width, 100));
+    QCOMPARE(presentation->NodeRect(QStringLiteral("text")), textArea);
+    QCOMPARE(presentation->NodeRect(QStringLiteral("LytMainOnTextProp")), textArea);
+    QCOMPARE(presentation->NodeRect(QStringLiteral("Lyt2ndIntoLytMainOnTextProp")), QRect(3, 1, width - 6, 50));
+    QCOMPARE(top->geometry(), QRect(width - 3 - 257, 1, 257, 50));
+    QCOMPARE(diskette->geometry(), QRect(3, 51, 50, 48));
+    QCOMPARE(folder->geometry(), QRect(width - 3 - 50, 51, 50, 48));
+
+    // Centred between the pictures, as wide as its text, as high as the strip.
+    QCOMPARE(middle->y(), 51);
+    QCOMPARE(middle->height(), 48);
+    const double gapCentre = (diskette->geometry().right() + 1 + folder->x()) / 2.0;
+    const double labelCentre = middle->x() + middle->width() / 2.0;
+    QVERIFY2(std::abs(labelCentre - gapCentre) <= 1.0, qPrintable(QStringLiteral("%1 vs %2").arg(labelCentre).arg(gapCentre)));
+
+    // The slots this program never fills take no space and get no rect.
+    for (const char *hidden : {"glyphstyle", "check", "accessorymore", "accessorycheckmark", "accessorydetail"})
+        QVERIFY2(presentation->NodeRect(QLatin1String(hidden)).isEmpty(), hidden);
+}
+
+void TestItemTemplate::clickOnTopBandSelectsTheItem()
+{
+    TItemFixture f(349);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.List));
+    auto *top = f.Part<TLabel>(QStringLiteral("LbTextOnTop"));
+    QVERIFY(top);
+    QCOMPARE(f.List.ItemIndex(), -1);
+    // Through the window, so that Qt's own hit-testing picks the receiver.
+    QTest::mouseClick(f.List.windowHandle(), Qt::LeftButton, {}, top->mapTo(&f.List, top->rect().center()));
+    QCOMPARE(f.List.ItemIndex(), 0);
+}
+
+void TestItemTemplate::pixelsOfARealItem()
+{
+    TForm2 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Button1->click();
+    TListBoxItem *item = form.ListBox1->ItemByIndex(0);
+    QVERIFY(item && item->isVisible());
+    TLabel *middle = nullptr;
+    QVERIFY(item->FindStyleResource<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"), middle));
+    QTRY_COMPARE(middle->width(), middle->sizeHint().width());
+
+    const QImage image = item->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const int w = image.width();
+    QCOMPARE(image.height(), 100);
+    const QRect disketteBox(3, 51, 50, 48);
+    const QRect folderBox(w - 53, 51, 50, 48);
+    const QRect topRight(w - 260, 1, 257, 50);
+    const QRect topLeftmost(3, 1, w - 266, 50);
+
+    QVERIFY(CountPixels(image, disketteBox, Bluish) > 300);
+    QCOMPARE(CountPixels(image, disketteBox, Yellowish), 0);
+    QVERIFY(CountPixels(image, folderBox, Yellowish) > 300);
+    QCOMPARE(CountPixels(image, folderBox, Bluish), 0);
+    QVERIFY(CountPixels(image, topRight, DarkInk) > 20);
+    QCOMPARE(CountPixels(image, topLeftmost, DarkInk), 0);
+    QVERIFY(CountPixels(image, middle->geometry(), DarkInk) > 20);
+}
+
+void TestItemTemplate::styleDataReachesItsPart_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("otherPart");
+    QTest::addColumn<QString>("otherDesignText");
+    QTest::addColumn<bool>("beforeBuild");
+    const QString top = QStringLiteral("LbTextOnTop");
+    const QString middle = QStringLiteral("LbBetweenDiskAndFolder");
+    QTest::newRow("top band, built first") << top << middle << "Sample Text" << false;
+    QTest::newRow("middle label, built first") << middle << top << "My Label with Static Text" << false;
+    QTest::newRow("top band, data first") << top << middle << "Sample Text" << true;
+    QTest::newRow("middle label, data first") << middle << top << "My Label with Static Text" << true;
+}
+
+void TestItemTemplate::styleDataReachesItsPart()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, otherPart);
+    QFETCH(QString, otherDesignText);
+    QFETCH(bool, beforeBuild);
+
+    TStyleBook book;
+    book.LoadFromFile(kRealStyleBook);
+    TListBox list;
+    list.show();
+    auto *item = new TListBoxItem(&list);
+    item->SetStyleLookup(kTemplateName);
+    if (beforeBuild)
+        item->SetStylesData(key, QStringLiteral("from data"));
+    item->SetParent(&list);
+    QVERIFY(item->Presentation());
+    if (!beforeBuild)
+        item->SetStylesData(key, QStringLiteral("from data"));
+
+    TLabel *target = nullptr;
+    TLabel *other = nullptr;
+    QVERIFY(item->FindStyleResource<TLabel>(key, target));
+    QVERIFY(item->FindStyleResource<TLabel>(otherPart, other));
+    QCOMPARE(target->Text(), QStringLiteral("from data"));
+    QCOMPARE(other->Text(), otherDesignText);
+    // A key that names no part is kept and harms nothing.
+    item->SetStylesData(QStringLiteral("NoSuchPart"), 7);
+    QCOMPARE(item->StylesData(QStringLiteral("NoSuchPart")), QVariant(7));
+    QCOMPARE(target->Text(), QStringLiteral("from data"));
+}
+
+void TestItemTemplate::styleDataSurvivesRebuild()
+{
+    TItemFixture f(349);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.List));
+    QPointer<TLabel> before = f.Part<TLabel>(QStringLiteral("LbTextOnTop"));
+    QVERIFY(before);
+    f.Item->SetStylesData(QStringLiteral("LbTextOnTop"), QStringLiteral("renamed"));
+
+    f.Item->NeedStyleLookup();
+    auto *after = f.Part<TLabel>(QStringLiteral("LbTextOnTop"));
+    QVERIFY(after && after != before.data());
+    QCOMPARE(after->Text(), QStringLiteral("renamed"));
+    QCOMPARE(f.Part<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"))->Text(), QStringLiteral("Click me!"));
+    // The old copy is off screen at once and gone once the loop turns.
+    QVERIFY(!before || before->isHidden());
+    QTRY_VERIFY(!before);
+}
+
+void TestItemTemplate::unknownTemplateKeepsStyleData()
+{
+    TItemFixture f(349);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.List));
+    QVERIFY(f.Item->Presentation());
+
+    f.Item->SetStyleLookup(QStringLiteral("NoSuchTemplate"));
+    QVERIFY(!f.Item->Presentation());
+    QCOMPARE(ShownParts(f.Item), QList<TControl *>());
+    QCOMPARE(f.Item->StylesData(QStringLiteral("LbTextOnTop")), QVariant(QStringLiteral("MyLBitem1")));
+    QCOMPARE(f.Item->height(), 100);
+
+    f.Item->SetStyleLookup(kTemplateName);
+    QVERIFY(f.Item->Presentation());
+    QCOMPARE(f.Part<TLabel>(QStringLiteral("LbTextOnTop"))->Text(), QStringLiteral("MyLBitem1"));
+    QCOMPARE(f.Part<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"))->Text(), QStringLiteral("Click me!"));
+}
+
+void TestItemTemplate::lookupOrder_data()
+{
+    QTest::addColumn<QString>("formBook"); // fixture for the window's own style book, or none
+    QTest::addColumn<bool>("platform");
+    QTest::addColumn<bool>("pool");
+    QTest::addColumn<QString>("expectedPart");
+
+    QTest::newRow("pool only") << QString() << false << true << "PoolLabel";
+    QTest::newRow("platform beats pool") << QString() << true << true << "PlatformLabel";
+    QTest::newRow("platform alone") << QString() << true << false << "PlatformLabel";
+    QTest::newRow("window's book beats all") << "lookup_form.json" << true << true << "FormLabel";
+    QTest::newRow("window's book beats pool") << "lookup_form.json" << false << true << "FormLabel";
+    QTest::newRow("window's book without it falls through") << "lookup_form_other.json" << true << true << "PlatformLabel";
+    QTest::newRow("found nowhere") << QString() << false << false << QString();
+}
+
+void TestItemTemplate::lookupOrder()
+{
+    QFETCH(QString, formBook);
+    QFETCH(bool, platform);
+    QFETCH(bool, pool);
+    QFETCH(QString, expectedPart);
+    const QString probe = QStringLiteral("LookupProbe");
+
+    // The window's book goes into the pool too; loaded first, the pool book is the newest
+    // there, so only the window's own look-up can make the window's book win.
+    TStyleBook windowBook;
+    if (!formBook.isEmpty())
+        QVERIFY(windowBook.LoadFromFile(FixturePath(formBook)));
+    TStyleBook poolBook;
+    if (pool)
+        QVERIFY(poolBook.LoadFromFile(FixturePath(QStringLiteral("lookup_pool.json"))));
+    if (platform)
+        TStyleManager::SetPlatformStyle(probe, LoadFirstResource(FixturePath(QStringLiteral("lookup_platform.json")), QString()));
+    const auto resetPlatform = qScopeGuard([&] { TStyleManager::SetPlatformStyle(probe, nullptr); });
+
+    TForm form;
+    if (!formBook.isEmpty())
+        form.SetStyleBook(&windowBook);
+    auto *list = new TListBox(&form);
+    list->resize(300, 200);
+    form.resize(300, 200);
+    form.show();
+    auto *item = new TListBoxItem(list);
+    item->SetParent(list);
+    item->SetHeight(40);
+    item->SetStyleLookup(probe);
+
+    if (expectedPart.isEmpty()) {
+        QVERIFY(!item->Presentation());
+        return;
+    }
+    QVERIFY(item->Presentation());
+    for (const QString &part : {QStringLiteral("FormLabel"), QStringLiteral("PlatformLabel"), QStringLiteral("PoolLabel")}) {
+        TLabel *label = nullptr;
+        QCOMPARE(item->FindStyleResource<TLabel>(part, label), part == expectedPart);
+    }
+}
+
+QTEST_MAIN(TestItemTemplate)
+#include "tst_item_template.moc"
