@@ -78,6 +78,7 @@ void TestStyleBook::badData_data()
     QTest::newRow("invalid JSON") << "invalid_json.json" << QString() << "JSON" << QStringList() << "Good";
     QTest::newRow("unknown class") << "unknown_class.json" << "Bad/Oops" << "TFancyWidget" << both << "Bad";
     QTest::newRow("unknown property") << "unknown_property.json" << "Bad/Lbl" << "Colour" << both << "Bad";
+    QTest::newRow("read-only property") << "read_only_property.json" << "Bad/Lbl" << "IsMouseOver" << both << "Bad";
     QTest::newRow("wrong value type") << "wrong_value_type.json" << "Bad/[0]/Lbl" << "Size" << both << "Bad";
     QTest::newRow("unknown alignment") << "unknown_alignment.json" << "Bad/Lbl" << "Middle" << both << "Bad";
     QTest::newRow("unknown trigger") << "unknown_trigger.json" << "Bad/Img/Spin" << "IsHovered=true" << both << "Bad";
