@@ -62,8 +62,7 @@ void TListBoxItem::SetParent(TListBox *list)
     }
     list->AppendItem(this);
     if (FNeedStyle || (!FStyleLookup.isEmpty() && !FPresentation))
-        if (list->isVisible())
-            ApplyStyleLookup();
+        ApplyStyleLookup();
 }
 
 bool TListBoxItem::IsSelected() const
@@ -81,8 +80,10 @@ void TListBoxItem::SetStyleLookup(const QString &name)
 
 void TListBoxItem::NeedStyleLookup()
 {
+    // Built at once for any item in a list, shown or not yet, so that its parts can be found
+    // by the next statement; an item outside a list builds when it is shown.
     FNeedStyle = true;
-    if (FListBox && FListBox->isVisible())
+    if (FListBox)
         ApplyStyleLookup();
 }
 

@@ -39,9 +39,9 @@ public:
     bool IsSelected() const;
 
     QString StyleLookup() const { return FStyleLookup; }
-    // Chooses the template. An item already in a shown list builds its presentation at once.
+    // Chooses the template. An item already in a list builds its presentation at once.
     void SetStyleLookup(const QString &name);
-    // Builds the presentation again from the template (now, if the item is in a shown list).
+    // Builds the presentation again from the template (now, if the item is in a list).
     void NeedStyleLookup();
     // Builds the presentation from StyleLookup now, or falls back to the plain row.
     void ApplyStyleLookup();

@@ -1,0 +1,570 @@
+// The main window and its handlers, for behaviour that does not depend on absolute serial
+// numbers (those tests are in tst_window_serials.cpp, one process per function).
+
+#include "Form2TestSupport.h"
+
+#include "TButton.h"
+#include "TDialogs.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TListBoxItem.h"
+#include "TPanel.h"
+#include "Unit2.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+
+#include <memory>
+
+namespace {
+// Sender classes that only the click report knows about.
+class TMyLabel : public TLabel
+{
+    Q_OBJECT
+public:
+    using TLabel::TLabel;
+};
+
+class TMyImage : public TImage
+{
+    Q_OBJECT
+public:
+    using TImage::TImage;
+};
+
+const QString kLabelPart = QStringLiteral("LbBetweenDiskAndFolder");
+const QString kDiskettePart = QStringLiteral("ImgDiskette");
+const QString kFolderPart = QStringLiteral("ImgFolder");
+
+QString CountLine(int n)
+{
+    return QStringLiteral("ListBox Item(s): ") + QString::number(n);
+}
+
+QString SelectionLine(int index)
+{
+    return QStringLiteral("It was clicked some ListBox Item... ") + QString::number(index);
+}
+} // namespace
+
+class TestForm2 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startStateIsWrittenBeforeShow();
+    void windowIsCentredWhenFirstShown();
+    void bandsKeepHeightsOnResize_data();
+    void bandsKeepHeightsOnResize();
+    void tabGoesListThenButtons();
+
+    void addKeepsSelection();
+    void removeWithNothingSelectedAsks_data();
+    void removeWithNothingSelectedAsks();
+    void removeSelectedItemKeepsItOwned_data();
+    void removeSelectedItemKeepsItOwned();
+
+    void selectionChangeUpdatesStatusLines_data();
+    void selectionChangeUpdatesStatusLines();
+    void keysMoveSelection_data();
+    void keysMoveSelection();
+    void clickOnTopBandSelectsWithoutReport_data();
+    void clickOnTopBandSelectsWithoutReport();
+
+    void partClickReportsWithoutSelecting_data();
+    void partClickReportsWithoutSelecting();
+    void wiredPartsShowHelpCursorAndHint_data();
+    void wiredPartsShowHelpCursorAndHint();
+    void clickReportNamesLabelsAndImagesOnly_data();
+    void clickReportNamesLabelsAndImagesOnly();
+    void rebuiltPresentationDropsWiring();
+    void itemsAddedBeforeShowAreWired();
+
+private:
+    // Shows the window and appends clicks x 2 items.
+    bool ShowWithItems(int clicks);
+
+    std::unique_ptr<TForm2> form;
+};
+
+void TestForm2::init()
+{
+    form = std::make_unique<TForm2>();
+}
+
+void TestForm2::cleanup()
+{
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(VisibleTopLevelsOtherThan(form.get()).isEmpty());
+    form.reset();
+    QToolTip::hideText();
+    QVERIFY(VisibleTopLevelsOtherThan(nullptr).isEmpty());
+}
+
+bool TestForm2::ShowWithItems(int clicks)
+{
+    if (!ShowAndActivate(form.get()))
+        return false;
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    return form->ListBox1->Count() == 2 * clicks;
+}
+
+void TestForm2::startStateIsWrittenBeforeShow()
+{
+    // Not shown yet: whatever a user would first see is already in place.
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->Label2->Text(), CountLine(0));
+    QCOMPARE(form->Label3->Text(), QStringLiteral("nothing selected"));
+    QCOMPARE(form->ListBox1->Count(), 0);
+    QCOMPARE(form->ListBox1->ItemIndex(), -1);
+    QVERIFY(!form->ListBox1->Selected());
+    QCOMPARE(form->ListBox1->Hint(), QStringLiteral("This will be the TIP for ListBox at general..."));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Form2"));
+    QCOMPARE(form->size(), QSize(349, 416));
+    QVERIFY(form->ShowHint());
+
+    for (TLabel *status : {form->Label2, form->Label3}) {
+        const QFont font = status->font();
+        QVERIFY2(font.bold(), qPrintable(status->Name()));
+        QVERIFY(!font.italic());
+        QVERIFY(!font.underline());
+        QVERIFY(!font.strikeOut());
+        QVERIFY(font.stretch() == QFont::AnyStretch || font.stretch() == QFont::Unstretched);
+        QCOMPARE(font.pointSizeF(), QApplication::font(status).pointSizeF());
+    }
+}
+
+void TestForm2::windowIsCentredWhenFirstShown()
+{
+    QVERIFY(ShowAndActivate(form.get()));
+    const QRect screen = form->screen()->geometry();
+    const QPoint offset = form->frameGeometry().center() - screen.center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+
+    // Only the first show places the window; later ones keep where the user put it.
+    const QPoint moved = form->pos() + QPoint(-37, 23);
+    form->move(moved);
+    QTRY_COMPARE(form->pos(), moved);
+    form->hide();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->pos(), moved);
+}
+
+void TestForm2::bandsKeepHeightsOnResize_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("designed 349x416") << QSize(349, 416);
+    QTest::newRow("wider and taller") << QSize(520, 640);
+    QTest::newRow("narrower") << QSize(260, 416);
+    QTest::newRow("shorter") << QSize(349, 200);
+}
+
+void TestForm2::bandsKeepHeightsOnResize()
+{
+    QFETCH(QSize, client);
+    QVERIFY(ShowAndActivate(form.get()));
+    form->resize(client);
+    QTRY_COMPARE(form->size(), client);
+
+    const int w = client.width();
+    QCOMPARE(form->Panel1->geometry(), QRect(0, 0, w, 41));
+    QCOMPARE(form->Label2->geometry(), QRect(0, 41, w, 32));
+    QCOMPARE(form->Label3->geometry(), QRect(0, 73, w, 32));
+    QCOMPARE(form->ListBox1->geometry(), QRect(0, 105, w, client.height() - 105));
+    // The header's contents are not aligned: they stay where they were designed.
+    QCOMPARE(form->Label1->pos(), QPoint(8, 13));
+    QCOMPARE(form->Button1->geometry(), QRect(120, 8, 89, 22));
+    QCOMPARE(form->Btn_Remove_Item->geometry(), QRect(216, 8, 105, 22));
+}
+
+void TestForm2::tabGoesListThenButtons()
+{
+    QVERIFY(ShowAndActivate(form.get()));
+    form->ListBox1->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), form->ListBox1);
+
+    // A full round: labels and panel are never visited.
+    const QList<QWidget *> expected{form->Button1, form->Btn_Remove_Item, form->ListBox1};
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    for (QWidget *passive : std::initializer_list<QWidget *>{form->Label1, form->Label2, form->Label3, form->Panel1})
+        QCOMPARE(passive->focusPolicy(), Qt::NoFocus);
+}
+
+void TestForm2::addKeepsSelection()
+{
+    QVERIFY(ShowWithItems(1));
+    form->ListBox1->SetItemIndex(1);
+    TListBoxItem *selected = form->ListBox1->Selected();
+    QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
+
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(form->ListBox1->Count(), 4);
+    QCOMPARE(form->Label2->Text(), CountLine(4));
+    QCOMPARE(form->ListBox1->Selected(), selected);
+    QCOMPARE(form->Label3->Text(), SelectionLine(1));
+    QCOMPARE(changes.count(), 0);
+}
+
+void TestForm2::removeWithNothingSelectedAsks_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("selectThenClear");
+    QTest::newRow("empty list") << 0 << false;
+    QTest::newRow("items, none selected") << 1 << false;
+    QTest::newRow("selection cleared") << 2 << true;
+}
+
+void TestForm2::removeWithNothingSelectedAsks()
+{
+    QFETCH(int, clicks);
+    QFETCH(bool, selectThenClear);
+    QVERIFY(ShowWithItems(clicks));
+    if (selectThenClear) {
+        form->ListBox1->SetItemIndex(1);
+        form->ListBox1->SetItemIndex(-1);
+    }
+    // Markers show that neither status line is written.
+    form->Label2->SetText(QStringLiteral("count marker"));
+    form->Label3->SetText(QStringLiteral("selection marker"));
+
+    // The real box: modal, one OK button.
+    const auto answered = AnswerMessageBoxesDuring([&] { QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton); });
+    QCOMPARE(answered.size(), 1);
+    QCOMPARE(answered[0].Text, QStringLiteral("Please, select a item"));
+    QVERIFY(answered[0].OnlyOkButton);
+    QCOMPARE(form->Label2->Text(), QStringLiteral("count marker"));
+    QCOMPARE(form->Label3->Text(), QStringLiteral("selection marker"));
+    QCOMPARE(form->ListBox1->Count(), 2 * clicks);
+}
+
+void TestForm2::removeSelectedItemKeepsItOwned_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 2;
+    QTest::newRow("last") << 3;
+}
+
+void TestForm2::removeSelectedItemKeepsItOwned()
+{
+    QFETCH(int, index);
+    QVERIFY(ShowWithItems(2));
+    TListBox *list = form->ListBox1;
+    QVector<TListBoxItem *> before;
+    for (int i = 0; i < list->Count(); ++i)
+        before << list->ItemByIndex(i);
+    list->SetItemIndex(index);
+    QCOMPARE(form->Label3->Text(), SelectionLine(index));
+    QPointer<TListBoxItem> removed = before[index];
+
+    QSignalSpy changes(list, &TListBox::OnChange);
+    TScopedMessagePresenter noBox([](const QString &text) { QFAIL(qPrintable("unexpected message: " + text)); });
+    QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
+
+    // The list reports the lost selection while the item goes out; the handler has the last word.
+    QVERIFY(changes.count() >= 1);
+    QCOMPARE(form->Label3->Text(), QStringLiteral("nothing selected"));
+    QCOMPARE(form->Label2->Text(), CountLine(3));
+    QCOMPARE(list->ItemIndex(), -1);
+    before.removeAt(index);
+    QCOMPARE(list->Count(), 3);
+    for (int i = 0; i < list->Count(); ++i)
+        QCOMPARE(list->ItemByIndex(i), before[i]);
+
+    // Out of the list and off screen, but alive and still the list's (a pending delete would run now).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(removed);
+    QVERIFY(list->isAncestorOf(removed));
+    QVERIFY(!removed->isVisible());
+    QVERIFY(!removed->ListBox());
+    QVERIFY(!list->ShownItems().contains(removed.data()));
+    QPointer<TListBox> listGuard = list;
+    form.reset();
+    QVERIFY(!removed);
+    QVERIFY(!listGuard);
+}
+
+void TestForm2::selectionChangeUpdatesStatusLines_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("selectionLine");
+    QTest::newRow("first item") << -1 << 0 << SelectionLine(0);
+    QTest::newRow("second item") << -1 << 1 << SelectionLine(1);
+    QTest::newRow("second to first") << 1 << 0 << SelectionLine(0);
+    // Nothing selected any more: only the count line is refreshed.
+    QTest::newRow("cleared") << 1 << -1 << SelectionLine(1);
+}
+
+void TestForm2::selectionChangeUpdatesStatusLines()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, selectionLine);
+    QVERIFY(ShowWithItems(1));
+    form->ListBox1->SetItemIndex(from);
+    form->Label2->SetText(QStringLiteral("stale"));
+
+    QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
+    form->ListBox1->SetItemIndex(to);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(form->Label2->Text(), CountLine(2));
+    QCOMPARE(form->Label3->Text(), selectionLine);
+}
+
+void TestForm2::keysMoveSelection_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("down from none") << -1 << int(Qt::Key_Down) << 0;
+    QTest::newRow("up from none") << -1 << int(Qt::Key_Up) << 0;
+    QTest::newRow("down") << 1 << int(Qt::Key_Down) << 2;
+    QTest::newRow("up") << 2 << int(Qt::Key_Up) << 1;
+    QTest::newRow("down at last") << 3 << int(Qt::Key_Down) << 3;
+    QTest::newRow("up at first") << 0 << int(Qt::Key_Up) << 0;
+    QTest::newRow("home") << 2 << int(Qt::Key_Home) << 0;
+    QTest::newRow("end") << 1 << int(Qt::Key_End) << 3;
+    QTest::newRow("end from none") << -1 << int(Qt::Key_End) << 3;
+}
+
+void TestForm2::keysMoveSelection()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    QVERIFY(ShowWithItems(2));
+    form->ListBox1->SetItemIndex(from);
+    form->ListBox1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form->ListBox1->hasFocus());
+    const QString selectionBefore = form->Label3->Text();
+
+    QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
+    QTest::keyClick(form->ListBox1, Qt::Key(key));
+    QCOMPARE(form->ListBox1->ItemIndex(), to);
+    QCOMPARE(changes.count(), from == to ? 0 : 1);
+    QCOMPARE(form->Label3->Text(), from == to ? selectionBefore : SelectionLine(to));
+    // The new current item is on screen.
+    QVERIFY(form->ListBox1->ShownItems().contains(form->ListBox1->ItemByIndex(to)));
+}
+
+void TestForm2::clickOnTopBandSelectsWithoutReport_data()
+{
+    QTest::addColumn<bool>("onTopLabel");
+    QTest::newRow("empty left of the band") << false;
+    QTest::newRow("on the name label") << true;
+}
+
+void TestForm2::clickOnTopBandSelectsWithoutReport()
+{
+    QFETCH(bool, onTopLabel);
+    QVERIFY(ShowWithItems(1));
+    TListBoxItem *second = form->ListBox1->ItemByIndex(1);
+    auto *name = PartOf<TLabel>(second, QStringLiteral("LbTextOnTop"));
+    QVERIFY(name);
+    QTRY_VERIFY(name->isVisible() && name->width() > 0);
+    QCOMPARE(name->Text(), second->Name());
+
+    QStringList messages;
+    TScopedMessagePresenter record([&messages](const QString &text) { messages << text; });
+    QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
+    if (onTopLabel)
+        ClickCentreThroughWindow(name);
+    else
+        ClickThroughWindow(second, QPoint(10, 25));
+
+    QCOMPARE(messages, QStringList());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(form->ListBox1->ItemIndex(), 1);
+    QCOMPARE(form->Label3->Text(), SelectionLine(1));
+    QCOMPARE(form->Label2->Text(), CountLine(2));
+}
+
+void TestForm2::partClickReportsWithoutSelecting_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("label") << kLabelPart << QStringLiteral("TLabel");
+    QTest::newRow("diskette") << kDiskettePart << QStringLiteral("TImage");
+    QTest::newRow("folder") << kFolderPart << QStringLiteral("TImage");
+}
+
+void TestForm2::partClickReportsWithoutSelecting()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, className);
+    QVERIFY(ShowWithItems(1));
+    form->ListBox1->SetItemIndex(1);
+    TControl *control = PartOf<TControl>(form->ListBox1->ItemByIndex(0), part);
+    QVERIFY(control);
+    QTRY_VERIFY(control->isVisible() && control->width() > 0);
+    const QString wiredName = control->Name();
+    QVERIFY(wiredName != part);
+
+    QStringList messages;
+    TScopedMessagePresenter record([&messages](const QString &text) { messages << text; });
+    QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
+    ClickCentreThroughWindow(control);
+
+    QCOMPARE(messages, QStringList{QStringLiteral("Hello World... ") + className + QStringLiteral(" -> ") + wiredName});
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(form->ListBox1->ItemIndex(), 1);
+}
+
+void TestForm2::wiredPartsShowHelpCursorAndHint_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("label") << kLabelPart << QStringLiteral("Please, click me im a label");
+    QTest::newRow("diskette") << kDiskettePart << QStringLiteral("Please, click me im a image");
+    QTest::newRow("folder") << kFolderPart << QStringLiteral("Please, click me im a image");
+}
+
+void TestForm2::wiredPartsShowHelpCursorAndHint()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, hint);
+    QVERIFY(ShowWithItems(1));
+    // The second item too: every item is wired, not just the first.
+    TControl *control = PartOf<TControl>(form->ListBox1->ItemByIndex(1), part);
+    QVERIFY(control);
+    QTRY_VERIFY(control->isVisible() && control->width() > 0);
+
+    QCOMPARE(control->Cursor(), crHelp);
+    QVERIFY(control->testAttribute(Qt::WA_SetCursor));
+    QCOMPARE(control->cursor().shape(), Qt::WhatsThisCursor);
+    QCOMPARE(control->Hint(), hint);
+    QVERIFY(control->OnClick());
+
+    // The window lets hints through: resting on the part shows its own hint.
+    const QPoint centre = control->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, centre, control->mapToGlobal(centre));
+    QApplication::sendEvent(control, &rest);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), hint);
+    QToolTip::hideText();
+}
+
+void TestForm2::clickReportNamesLabelsAndImagesOnly_data()
+{
+    QTest::addColumn<QString>("senderClass");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("label") << "TLabel" << "Hello World... TLabel -> SomeSender";
+    QTest::newRow("derived label") << "TMyLabel" << "Hello World... TMyLabel -> SomeSender";
+    QTest::newRow("image") << "TImage" << "Hello World... TImage -> SomeSender";
+    QTest::newRow("derived image") << "TMyImage" << "Hello World... TMyImage -> SomeSender";
+    QTest::newRow("other control") << "TPanel" << "Hello World... TPanel -> nada";
+    QTest::newRow("button") << "TButton" << "Hello World... TButton -> nada";
+    QTest::newRow("plain widget") << "QWidget" << "Hello World... QWidget -> nada";
+    QTest::newRow("plain object") << "QObject" << "Hello World... QObject -> nada";
+}
+
+void TestForm2::clickReportNamesLabelsAndImagesOnly()
+{
+    QFETCH(QString, senderClass);
+    QFETCH(QString, expected);
+    std::unique_ptr<QObject> sender;
+    if (senderClass == "TLabel")
+        sender = std::make_unique<TLabel>();
+    else if (senderClass == "TMyLabel")
+        sender = std::make_unique<TMyLabel>();
+    else if (senderClass == "TImage")
+        sender = std::make_unique<TImage>();
+    else if (senderClass == "TMyImage")
+        sender = std::make_unique<TMyImage>();
+    else if (senderClass == "TPanel")
+        sender = std::make_unique<TPanel>();
+    else if (senderClass == "TButton")
+        sender = std::make_unique<TButton>();
+    else if (senderClass == "QWidget")
+        sender = std::make_unique<QWidget>();
+    else
+        sender = std::make_unique<QObject>();
+    sender->setObjectName(QStringLiteral("SomeSender"));
+
+    QVERIFY(ShowWithItems(1));
+    TLabel *wired = PartOf<TLabel>(form->ListBox1->ItemByIndex(0), kLabelPart);
+    QVERIFY(wired && wired->OnClick());
+    QStringList messages;
+    TScopedMessagePresenter record([&messages](const QString &text) { messages << text; });
+    // The route reports whichever Sender it is handed, not the part it was set on.
+    wired->OnClick()(sender.get());
+    QCOMPARE(messages, QStringList{expected});
+}
+
+void TestForm2::rebuiltPresentationDropsWiring()
+{
+    QVERIFY(ShowWithItems(1));
+    TListBoxItem *item = form->ListBox1->ItemByIndex(0);
+    QPointer<TLabel> oldLabel = PartOf<TLabel>(item, kLabelPart);
+    QVERIFY(oldLabel && oldLabel->Name().startsWith(QStringLiteral("Lb_")));
+
+    item->NeedStyleLookup();
+
+    auto *label = PartOf<TLabel>(item, kLabelPart);
+    QVERIFY(label);
+    QVERIFY(label != oldLabel.data());
+    QCOMPARE(label->Name(), kLabelPart);
+    QCOMPARE(label->Cursor(), crHelp); // from the template itself
+    QCOMPARE(label->cursor().shape(), Qt::WhatsThisCursor);
+    QCOMPARE(label->Hint(), QString());
+    QVERIFY(!label->OnClick());
+    QCOMPARE(label->Text(), QStringLiteral("Click me!"));
+    auto *name = PartOf<TLabel>(item, QStringLiteral("LbTextOnTop"));
+    QVERIFY(name);
+    QCOMPARE(name->Text(), item->Name());
+
+    for (const QString &picture : {kDiskettePart, kFolderPart}) {
+        auto *image = PartOf<TImage>(item, picture);
+        QVERIFY2(image, qPrintable(picture));
+        QCOMPARE(image->Name(), picture);
+        QCOMPARE(image->Cursor(), crDefault);
+        QVERIFY(!image->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(image->Hint(), QString());
+        QVERIFY(!image->OnClick());
+    }
+
+    // Clicking the rebuilt label reports nothing, and the old parts are gone.
+    QTRY_VERIFY(label->isVisible() && label->width() > 0);
+    QStringList messages;
+    TScopedMessagePresenter record([&messages](const QString &text) { messages << text; });
+    ClickCentreThroughWindow(label);
+    QCOMPARE(messages, QStringList());
+    QTRY_VERIFY(!oldLabel);
+}
+
+void TestForm2::itemsAddedBeforeShowAreWired()
+{
+    // A list that is not on screen yet still builds the parts, so the wiring finds them.
+    QVERIFY(!form->isVisible());
+    form->Button1->click();
+    TListBoxItem *item = form->ListBox1->ItemByIndex(1);
+    QVERIFY(item);
+    auto *label = PartOf<TLabel>(item, kLabelPart);
+    QVERIFY(label);
+    QVERIFY(label->Name().startsWith(QStringLiteral("Lb_")));
+    QVERIFY(label->OnClick());
+    QVERIFY(ShowAndActivate(form.get()));
+    QTRY_VERIFY(label->isVisible() && label->width() > 0);
+    QStringList messages;
+    TScopedMessagePresenter record([&messages](const QString &text) { messages << text; });
+    ClickCentreThroughWindow(label);
+    QCOMPARE(messages, QStringList{QStringLiteral("Hello World... TLabel -> ") + label->Name()});
+}
+
+QTEST_MAIN(TestForm2)
+#include "tst_window.moc"
