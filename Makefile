@@ -20,5 +20,9 @@ test: build
 	bash tools/check-windows-resources.sh
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Redraws docs/screenshot.png from the program's own rendering (offscreen).
+screenshot: build
+	./$(BUILD_DIR)/tools/screenshot/listbox-items-screenshot docs/screenshot.png
+
 clean:
 	rm -rf $(BUILD_DIR)
