@@ -6,7 +6,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 TLabel::TLabel(QWidget *parent)
     : TControl(parent)
@@ -47,8 +49,24 @@ void TLabel::SetTextAlign(TTextAlign align)
 
 QSize TLabel::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(FText))), int(std::ceil(metrics.height())));
+    // Every templated item measures the same few texts, and shaping a text costs more than
+    // building the label, so the last few measurements are kept (GUI thread only).
+    struct TMeasured {
+        QFont Font;
+        QString Text;
+        QSize Size;
+    };
+    static std::array<std::optional<TMeasured>, 4> recent;
+    static size_t next = 0;
+    const QFont labelFont = font();
+    for (const auto &measured : recent)
+        if (measured && measured->Text == FText && measured->Font == labelFont)
+            return measured->Size;
+    const QFontMetricsF metrics(labelFont);
+    const QSize size(int(std::ceil(metrics.horizontalAdvance(FText))), int(std::ceil(metrics.height())));
+    recent[next] = TMeasured{labelFont, FText, size};
+    next = (next + 1) % recent.size();
+    return size;
 }
 
 void TLabel::FitToText()

@@ -47,6 +47,8 @@ public:
     void ApplyStyleLookup();
 
     QVariant StylesData(const QString &key) const;
+    // Every stored pair, in the order the keys were first set.
+    const QVector<QPair<QString, QVariant>> &AllStylesData() const { return FStylesData; }
     // Stores the pair and applies it to the part whose style name is key, if there is one.
     void SetStylesData(const QString &key, const QVariant &value);
 

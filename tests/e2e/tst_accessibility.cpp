@@ -1,0 +1,351 @@
+// What assistive technology sees of the main window and what it can do with it, checked
+// through Qt's accessibility interfaces on the offscreen platform.
+
+#include "Form2TestSupport.h"
+#include "TDialogs.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TListBoxItem.h"
+#include "Unit2.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QAccessibleInterface *InterfaceOf(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QStringList ActionsOf(QAccessibleInterface *iface)
+{
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    return actions ? actions->actionNames() : QStringList();
+}
+
+// The child of parent whose object has that style name: found through the interface, so a
+// part that is not offered as a child is not found.
+QAccessibleInterface *ChildWithStyleName(QAccessibleInterface *parent, const QString &styleName)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (auto *control = qobject_cast<TControl *>(parent->child(i)->object()); control && control->StyleName() == styleName)
+            return parent->child(i);
+    return nullptr;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void rolesNamesAndActions_data();
+    void rolesNamesAndActions();
+    void imageNameFallbacks_data();
+    void imageNameFallbacks();
+    void treeHoldsAllItemsInListOrderAndNoContainers();
+    void pressOnItemSelectsItAndScrollsItIntoView();
+    void pressOnPartReportsLikeAPointerClick_data();
+    void pressOnPartReportsLikeAPointerClick();
+    void focusFollowsTheCurrentItem();
+    void keyboardReachesControlsInTabOrderWithVisibleFocus();
+
+private:
+    // The window with count items, shown.
+    void ShowFormWithItems(int count);
+    std::unique_ptr<TForm2> FForm;
+};
+
+void TestAccessibility::init()
+{
+    FForm = std::make_unique<TForm2>();
+}
+
+void TestAccessibility::cleanup()
+{
+    FForm.reset();
+    QTRY_VERIFY(VisibleTopLevelsOtherThan(nullptr).isEmpty());
+}
+
+void TestAccessibility::ShowFormWithItems(int count)
+{
+    FForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    for (int i = 0; i < count; i += 2)
+        FForm->Button1->click();
+    QCOMPARE(FForm->ListBox1->Count(), count);
+}
+
+void TestAccessibility::rolesNamesAndActions_data()
+{
+    // Where: a field of the window, or "item" / "item/<style name>" for the first item and
+    // its parts. "$item" in a name stands for the first item's name.
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("actions");
+
+    const QStringList none;
+    const QStringList press{QAccessibleActionInterface::pressAction()};
+    const QStringList pressAndFocus{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
+    const QString labelHint = QStringLiteral("Please, click me im a label");
+    const QString imageHint = QStringLiteral("Please, click me im a image");
+
+    QTest::newRow("window") << "Form2" << QAccessible::Window << "Form2" << "" << none;
+    QTest::newRow("header") << "Panel1" << QAccessible::Pane << "" << "" << none;
+    QTest::newRow("caption") << "Label1" << QAccessible::StaticText << "My ListBox items" << "" << none;
+    QTest::newRow("count line") << "Label2" << QAccessible::StaticText << "ListBox Item(s): 2" << "" << none;
+    QTest::newRow("selection line") << "Label3" << QAccessible::StaticText << "nothing selected" << "" << none;
+    QTest::newRow("add button") << "Button1" << QAccessible::PushButton << "Btn_Add_Items" << "" << pressAndFocus;
+    QTest::newRow("remove button") << "Btn_Remove_Item" << QAccessible::PushButton << "Btn_Remove_Item" << "" << pressAndFocus;
+    QTest::newRow("list") << "ListBox1" << QAccessible::List << ""
+                          << "This will be the TIP for ListBox at general..." << QStringList{QAccessibleActionInterface::setFocusAction()};
+    QTest::newRow("item") << "item" << QAccessible::ListItem << "$item" << "" << press;
+    QTest::newRow("name band, not wired") << "item/LbTextOnTop" << QAccessible::StaticText << "$item" << "" << none;
+    QTest::newRow("middle label") << "item/LbBetweenDiskAndFolder" << QAccessible::StaticText << "Click me!" << labelHint << press;
+    QTest::newRow("diskette") << "item/ImgDiskette" << QAccessible::Graphic << "Diskette" << imageHint << press;
+    QTest::newRow("folder") << "item/ImgFolder" << QAccessible::Graphic << "Folder" << imageHint << press;
+}
+
+void TestAccessibility::rolesNamesAndActions()
+{
+    QFETCH(QString, where);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(QStringList, actions);
+
+    ShowFormWithItems(2);
+    TListBoxItem *item = FForm->ListBox1->ItemByIndex(0);
+    QAccessibleInterface *iface = nullptr;
+    if (where == QLatin1String("Form2"))
+        iface = InterfaceOf(FForm.get());
+    else if (where == QLatin1String("item"))
+        iface = InterfaceOf(item);
+    else if (where.startsWith(QLatin1String("item/")))
+        iface = ChildWithStyleName(InterfaceOf(item), where.mid(5));
+    else
+        iface = InterfaceOf(FForm->findChild<QWidget *>(where));
+    QVERIFY2(iface, qPrintable(where));
+
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(iface->text(QAccessible::Name), QString(name).replace(QLatin1String("$item"), item->Name()));
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QCOMPARE(ActionsOf(iface), actions);
+}
+
+void TestAccessibility::imageNameFallbacks_data()
+{
+    QTest::addColumn<QString>("styleName");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("componentName");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("style name, prefix dropped") << "ImgDiskette" << "" << "Img_1" << "Diskette";
+    QTest::newRow("words of the style name") << "ImgOpenFolder" << "" << "" << "Open folder";
+    QTest::newRow("no prefix to drop") << "Imgur" << "" << "" << "Imgur";
+    QTest::newRow("accessible name wins") << "ImgFolder" << "Open the folder" << "" << "Open the folder";
+    QTest::newRow("no style name: component name") << "" << "" << "Image1" << "Image1";
+}
+
+void TestAccessibility::imageNameFallbacks()
+{
+    QFETCH(QString, styleName);
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, componentName);
+    QFETCH(QString, expected);
+
+    TImage image(FForm.get());
+    image.SetStyleName(styleName);
+    image.SetName(componentName);
+    image.setAccessibleName(accessibleName);
+    QAccessibleInterface *iface = InterfaceOf(&image);
+    QCOMPARE(iface->role(), QAccessible::Graphic);
+    QCOMPARE(iface->text(QAccessible::Name), expected);
+}
+
+void TestAccessibility::treeHoldsAllItemsInListOrderAndNoContainers()
+{
+    // Ten items 100 high in a list 311 high: most of them are out of view, in hidden containers.
+    ShowFormWithItems(10);
+    TListBox *list = FForm->ListBox1;
+    QAccessibleInterface *listIface = InterfaceOf(list);
+
+    auto checkItems = [&] {
+        QCOMPARE(listIface->childCount(), list->Count());
+        for (int i = 0; i < list->Count(); ++i) {
+            QAccessibleInterface *child = listIface->child(i);
+            QCOMPARE(child->object(), list->ItemByIndex(i));
+            QCOMPARE(child->parent(), listIface);
+            QCOMPARE(listIface->indexOfChild(child), i);
+            QCOMPARE(child->text(QAccessible::Name), list->ItemByIndex(i)->Name());
+            const bool shown = list->ItemByIndex(i)->isVisible();
+            QCOMPARE(child->state().offscreen, !shown);
+            QCOMPARE(child->rect().isEmpty(), !shown);
+            const QPoint seen = (child->rect() & listIface->rect()).center();
+            if (shown)
+                QCOMPARE(listIface->childAt(seen.x(), seen.y()), child);
+        }
+    };
+    checkItems();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(list->ItemByIndex(0)->isVisible());
+    QVERIFY(!list->ItemByIndex(9)->isVisible());
+
+    // The whole tree: every child names its parent back, and no container or viewport shows.
+    int listItems = 0;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface *child = node->child(i);
+            QVERIFY(child);
+            QVERIFY2(qstrcmp(child->object()->metaObject()->className(), "QWidget") != 0,
+                     qPrintable(child->object()->objectName()));
+            QCOMPARE(child->parent(), node);
+            QCOMPARE(node->indexOfChild(child), i);
+            if (child->role() == QAccessible::ListItem)
+                ++listItems;
+            walk(child);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    };
+    walk(InterfaceOf(FForm.get()));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(listItems, 10);
+
+    // Taking an item out closes the gap, and the item belongs to no tree any more.
+    TListBoxItem *removed = list->ItemByIndex(1);
+    QAccessibleInterface *removedIface = InterfaceOf(removed);
+    list->RemoveObject(removed);
+    checkItems();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(removedIface->parent(), nullptr);
+    QCOMPARE(listIface->indexOfChild(removedIface), -1);
+    QVERIFY(ActionsOf(removedIface).isEmpty());
+}
+
+void TestAccessibility::pressOnItemSelectsItAndScrollsItIntoView()
+{
+    ShowFormWithItems(10);
+    TListBox *list = FForm->ListBox1;
+    QSignalSpy changes(list, &TListBox::OnChange);
+    QAccessibleInterface *first = InterfaceOf(list->ItemByIndex(0));
+    QAccessibleInterface *last = InterfaceOf(list->ItemByIndex(9));
+    QVERIFY(first->state().selectable && !first->state().selected);
+    QVERIFY(!list->ItemByIndex(9)->isVisible());
+
+    last->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(list->ItemIndex(), 9);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(FForm->Label3->Text(), QStringLiteral("It was clicked some ListBox Item... 9"));
+    QVERIFY(list->ItemByIndex(9)->isVisible());
+    QVERIFY(last->state().selected && !last->state().offscreen);
+
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(list->ItemIndex(), 0);
+    QCOMPARE(changes.count(), 2);
+    QVERIFY(first->state().selected && !last->state().selected);
+    QVERIFY(list->ItemByIndex(0)->isVisible());
+}
+
+void TestAccessibility::pressOnPartReportsLikeAPointerClick_data()
+{
+    QTest::addColumn<QString>("styleName");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("middle label") << "LbBetweenDiskAndFolder" << "TLabel";
+    QTest::newRow("diskette") << "ImgDiskette" << "TImage";
+    QTest::newRow("folder") << "ImgFolder" << "TImage";
+}
+
+void TestAccessibility::pressOnPartReportsLikeAPointerClick()
+{
+    QFETCH(QString, styleName);
+    QFETCH(QString, className);
+
+    ShowFormWithItems(2);
+    TListBoxItem *item = FForm->ListBox1->ItemByIndex(1);
+    auto *part = PartOf<TControl>(item, styleName);
+    QVERIFY(part);
+    QStringList reports;
+    TScopedMessagePresenter presenter([&reports](const QString &text) { reports << text; });
+
+    ClickCentreThroughWindow(part);
+    QCOMPARE(reports, QStringList{QStringLiteral("Hello World... ") + className + QStringLiteral(" -> ") + part->Name()});
+
+    QAccessibleInterface *iface = ChildWithStyleName(InterfaceOf(item), styleName);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(reports.size(), 2);
+    QCOMPARE(reports.at(1), reports.at(0));
+    // The part takes the press itself, as it takes the click.
+    QCOMPARE(FForm->ListBox1->ItemIndex(), -1);
+}
+
+void TestAccessibility::focusFollowsTheCurrentItem()
+{
+    // Change events need an active bridge, which the offscreen platform has not (the end-to-end
+    // run hears them); what a reader asks for on such an event is checked here.
+    ShowFormWithItems(2);
+    FForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+    FForm->ListBox1->setFocus();
+    QTRY_VERIFY(FForm->ListBox1->hasFocus());
+    QAccessibleInterface *listIface = InterfaceOf(FForm->ListBox1);
+    QAccessibleInterface *first = InterfaceOf(FForm->ListBox1->ItemByIndex(0));
+    QAccessibleInterface *second = InterfaceOf(FForm->ListBox1->ItemByIndex(1));
+    QCOMPARE(listIface->focusChild(), listIface);
+
+    QTest::keyClick(FForm->ListBox1, Qt::Key_Down);
+    QCOMPARE(listIface->focusChild(), first);
+    QVERIFY(first->state().focused && !second->state().focused);
+
+    QTest::keyClick(FForm->ListBox1, Qt::Key_Down);
+    QCOMPARE(listIface->focusChild(), second);
+    QVERIFY(!first->state().focused && second->state().focused);
+
+    FForm->Button1->setFocus();
+    QTRY_VERIFY(FForm->Button1->hasFocus());
+    QVERIFY(!second->state().focused && second->state().selected);
+}
+
+void TestAccessibility::keyboardReachesControlsInTabOrderWithVisibleFocus()
+{
+    ShowFormWithItems(2);
+    FForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+    FForm->ListBox1->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), FForm->ListBox1);
+
+    const QList<QWidget *> order{FForm->Button1, FForm->Btn_Remove_Item, FForm->ListBox1};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+
+    // The focused list marks its current item; nothing else about the item changes.
+    TListBoxItem *item = FForm->ListBox1->ItemByIndex(0);
+    FForm->ListBox1->SetItemIndex(0);
+    const QImage focused = item->grab().toImage();
+    FForm->Button1->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), FForm->Button1);
+    const QImage unfocused = item->grab().toImage();
+    QVERIFY(focused != unfocused);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
