@@ -103,7 +103,8 @@ void TControl::RealignParent()
 
 void TControl::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    // A press queued before the control went off screen (its item removed) clicks nothing.
+    if (event->button() != Qt::LeftButton || !isVisible()) {
         event->ignore();
         return;
     }

@@ -1,0 +1,226 @@
+// Orders of events that break careless code: an item removed under a hovered, animating part;
+// the window deleted while its message box is open; a click queued for a part whose item is
+// removed by an earlier event of the same batch; thousands of clicks queued at once.
+
+#include "WindowDriver.h"
+
+#include "TImage.h"
+#include "TLabel.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using namespace WindowDriver;
+
+namespace {
+
+double AnimatedValue(const TControl *part)
+{
+    return qobject_cast<const TLabel *>(part) ? part->Opacity() : part->RotationAngle();
+}
+
+void PostClick(QObject *receiver, const QPointF &pos)
+{
+    QCoreApplication::postEvent(receiver, new QMouseEvent(QEvent::MouseButtonPress, pos, pos, Qt::LeftButton,
+                                                          Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(receiver, new QMouseEvent(QEvent::MouseButtonRelease, pos, pos, Qt::LeftButton,
+                                                          Qt::NoButton, Qt::NoModifier));
+}
+
+QString Name(const char *prefix, qint64 n)
+{
+    return QString::fromLatin1(prefix) + QString::number(n);
+}
+
+} // namespace
+
+class TestDangerous : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QCursor::setPos(0, 0); }
+
+    void cleanup()
+    {
+        Settle();
+        QVERIFY(!QApplication::activeModalWidget());
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
+    }
+
+    void removingHoveredItemStopsItsAnimation_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<double>("restValue");
+        QTest::newRow("label") << QStringLiteral("LbBetweenDiskAndFolder") << 1.0;
+        QTest::newRow("diskette") << QStringLiteral("ImgDiskette") << 0.0;
+        QTest::newRow("folder") << QStringLiteral("ImgFolder") << 180.0;
+    }
+
+    void removingHoveredItemStopsItsAnimation()
+    {
+        QFETCH(QString, part);
+        QFETCH(double, restValue);
+        TForm2 form;
+        QVERIFY(ShowActive(&form));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        Settle();
+        QPointer<TListBoxItem> item = form.ListBox1->ItemByIndex(0);
+        QPointer<TControl> hovered = Part(item, qPrintable(part));
+        QVERIFY(hovered);
+
+        const double before = AnimatedValue(hovered);
+        SendEnter(hovered);
+        QVERIFY(AnyRunning(hovered));
+        // Wait for the run to have moved the property: past the delay, really ticking.
+        QVERIFY(QTest::qWaitFor([&] { return AnimatedValue(hovered) != before; }, 3000));
+
+        form.ListBox1->SetItemIndex(0);
+        QTest::mouseClick(form.Btn_Remove_Item, Qt::LeftButton);
+        QCOMPARE(form.ListBox1->Count(), 1);
+        QVERIFY(item && hovered); // removed, not destroyed
+        QVERIFY(!hovered->IsMouseOver());
+        QVERIFY(!AnyRunning(&form));
+        QCOMPARE(AnimatedValue(hovered), restValue);
+
+        // Nothing ticks afterwards: the property stays where the stop left it.
+        QElapsedTimer clock;
+        clock.start();
+        bool moved = false;
+        QTest::qWaitFor([&] {
+            moved = moved || AnimatedValue(hovered) != restValue || AnyRunning(&form);
+            return moved || clock.hasExpired(600);
+        }, 2000);
+        QVERIFY(!moved);
+    }
+
+    // The box belongs to the window: deleting the window from inside the box's loop takes the
+    // box with it, ends the handler's ShowMessage, and nothing touches freed memory afterwards.
+    void deletingWindowWhileMessageBoxIsOpen_data()
+    {
+        QTest::addColumn<int>("trigger");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("remove with nothing selected") << 0 << QStringLiteral("Please, select a item");
+        QTest::newRow("click on a wired part") << 1 << QStringLiteral("Hello World... TLabel -> Lb_");
+    }
+
+    void deletingWindowWhileMessageBoxIsOpen()
+    {
+        QFETCH(int, trigger);
+        QFETCH(QString, prefix);
+        auto *form = new TForm2;
+        QPointer<TForm2> guard(form);
+        QVERIFY(ShowActive(form));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        Settle();
+
+        QObject context;
+        QPointer<QWidget> box;
+        QString text;
+        bool boxOwnedByWindow = false;
+        QTimer::singleShot(0, &context, [&] {
+            box = QApplication::activeModalWidget();
+            if (auto *message = qobject_cast<QMessageBox *>(box.data()))
+                text = message->text();
+            boxOwnedByWindow = box && box->parentWidget() == form;
+            delete form;
+        });
+        if (trigger == 0)
+            QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
+        else
+            ClickAt(form, CentreIn(form, Part(form->ListBox1->ItemByIndex(0), "LbBetweenDiskAndFolder")));
+        Settle();
+
+        QVERIFY(text.startsWith(prefix));
+        QVERIFY(boxOwnedByWindow);
+        QVERIFY(guard.isNull());
+        QVERIFY(box.isNull());
+    }
+
+    // A click queued behind the removal of the selected item. Delivered to the part itself it
+    // must not report a part that is no longer on screen; delivered through the window, as the
+    // window system would, it lands on whatever is at that point now: the next item's label.
+    void clickOnPartOfItemRemovedInTheSameBatch_data()
+    {
+        QTest::addColumn<bool>("throughWindow");
+        QTest::newRow("posted to the part") << false;
+        QTest::newRow("posted to the window") << true;
+    }
+
+    void clickOnPartOfItemRemovedInTheSameBatch()
+    {
+        QFETCH(bool, throughWindow);
+        TForm2 form;
+        QVERIFY(ShowActive(&form));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        Settle();
+        const qint64 firstLabel = LabelSerial - 1;
+        form.ListBox1->SetItemIndex(0);
+        TControl *part = Part(form.ListBox1->ItemByIndex(0), "LbBetweenDiskAndFolder");
+        QVERIFY(part->Name() == Name("Lb_", firstLabel));
+
+        TMessageAnswerer answerer;
+        if (throughWindow) {
+            // Queued clicks that go through the window's own hit-testing when they run. (Qt 6.4
+            // mixes up the positions of several QMouseEvents posted to one QWindow.)
+            QWindow *window = form.windowHandle();
+            for (const QPoint pos : {CentreIn(&form, form.Btn_Remove_Item), CentreIn(&form, part)})
+                QMetaObject::invokeMethod(
+                    &form, [window, pos] { QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, pos); },
+                    Qt::QueuedConnection);
+        } else {
+            PostClick(form.Btn_Remove_Item, form.Btn_Remove_Item->rect().center());
+            PostClick(part, part->rect().center());
+        }
+        Settle();
+
+        QCOMPARE(form.ListBox1->Count(), 1);
+        QCOMPARE(form.Label3->Text(), QStringLiteral("nothing selected"));
+        const QStringList expected = throughWindow ? QStringList{QStringLiteral("Hello World... TLabel -> ") + Name("Lb_", firstLabel + 1)}
+                                                   : QStringList{};
+        QCOMPARE(answerer.Texts, expected);
+        QCOMPARE(form.ListBox1->ItemIndex(), -1);
+    }
+
+    void thousandsOfQueuedClicks()
+    {
+        TForm2 form;
+        QVERIFY(ShowActive(&form));
+        const qint64 items = ItemSerial, labels = LabelSerial, images = ImageSerial;
+        constexpr int kClicks = 2000;
+        for (int i = 0; i < kClicks; ++i)
+            PostClick(form.Button1, form.Button1->rect().center());
+        Settle();
+
+        QCOMPARE(form.ListBox1->Count(), 2 * kClicks);
+        QCOMPARE(form.Label2->Text(), QStringLiteral("ListBox Item(s): 4000"));
+        QCOMPARE(form.Label3->Text(), QStringLiteral("nothing selected"));
+        QCOMPARE(ItemSerial, items + 2 * kClicks);
+        QCOMPARE(LabelSerial, labels + 2 * kClicks);
+        QCOMPARE(ImageSerial, images + 4 * kClicks);
+        for (int i = 0; i < 2 * kClicks; ++i) {
+            const TListBoxItem *item = form.ListBox1->ItemByIndex(i);
+            QCOMPARE(item->Name(), Name("MyLBitem", items + 1 + i));
+            QCOMPARE(Part(item, "LbBetweenDiskAndFolder")->Name(), Name("Lb_", labels + 1 + i));
+            QCOMPARE(Part(item, "ImgDiskette")->Name(), Name("Img_", images + 1 + 2 * i));
+            QCOMPARE(Part(item, "ImgFolder")->Name(), Name("Img_", images + 2 + 2 * i));
+        }
+        // The last item is reachable and wired like the first.
+        form.ListBox1->ScrollToItem(2 * kClicks - 1);
+        Settle();
+        TMessageAnswerer answerer;
+        TListBoxItem *last = form.ListBox1->ItemByIndex(2 * kClicks - 1);
+        ClickAt(&form, CentreIn(&form, Part(last, "ImgFolder")));
+        Settle();
+        QCOMPARE(answerer.Texts, QStringList{QStringLiteral("Hello World... TImage -> ") + Name("Img_", images + 4 * kClicks)});
+    }
+};
+
+QTEST_MAIN(TestDangerous)
+#include "tst_dangerous.moc"

@@ -1,0 +1,124 @@
+// Lifetime of items: removed items keep their widgets while the window lives, and releasing
+// the window releases every item, removed ones included (LeakSanitizer checks the rest at exit
+// in the sanitizer build).
+
+#include "WindowDriver.h"
+
+#include <QCursor>
+#include <QPointer>
+#include <QTest>
+
+#include <vector>
+
+using namespace WindowDriver;
+
+namespace {
+
+int WidgetCount()
+{
+    Settle();
+    return int(QApplication::allWidgets().size());
+}
+
+// Widgets the list keeps to hold its items, not counting the items and their parts.
+int ItemContainers(const TListBox *list)
+{
+    int count = 0;
+    for (QWidget *w : list->viewport()->findChildren<QWidget *>()) {
+        bool insideItem = false;
+        for (QWidget *p = w; p && !insideItem; p = p->parentWidget())
+            insideItem = qobject_cast<TListBoxItem *>(p) != nullptr;
+        count += insideItem ? 0 : 1;
+    }
+    return count;
+}
+
+} // namespace
+
+class TestLifetime : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QCursor::setPos(0, 0); }
+
+    // Each cycle adds two items and removes both through the window. While the window lives the
+    // widget count grows by exactly the removed items' widgets (the item and its parts) plus
+    // the few containers the list holds them in; deleting the window returns to the baseline.
+    void addRemoveSoak()
+    {
+        const int baseline = WidgetCount();
+        auto *form = new TForm2;
+        QPointer<TForm2> formGuard(form);
+        QVERIFY(ShowActive(form));
+        const int windowWidgets = WidgetCount();
+        TListBox *list = form->ListBox1;
+        QPointer<TListBoxItem> firstRemoved;
+
+        constexpr int kCycles = 1000;
+        int widgetsPerItem = 0;
+        for (int cycle = 1; cycle <= kCycles; ++cycle) {
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+            for (int k = 0; k < 2; ++k) {
+                list->setFocus();
+                QTest::keyClick(list, Qt::Key_Home);
+                if (!firstRemoved)
+                    firstRemoved = list->Selected();
+                QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
+            }
+            QCOMPARE(list->Count(), 0);
+            if (cycle == 1) {
+                QVERIFY(firstRemoved && firstRemoved->Presentation());
+                widgetsPerItem = 1 + int(firstRemoved->Presentation()->Controls().size());
+                QCOMPARE(widgetsPerItem, 5); // the item, two labels, two pictures
+            }
+            if (cycle % 100 == 0) {
+                const int removed = 2 * cycle;
+                const int containers = ItemContainers(list);
+                QVERIFY2(containers <= removed / 64 + 3, qPrintable(QString::number(containers)));
+                QCOMPARE(WidgetCount(), windowWidgets + removed * widgetsPerItem + containers);
+            }
+        }
+        QCOMPARE(list->findChildren<TListBoxItem *>().size(), qsizetype(2 * kCycles));
+        QCOMPARE(form->Label2->Text(), QStringLiteral("ListBox Item(s): 0"));
+
+        delete form;
+        QVERIFY(!formGuard && !firstRemoved);
+        QCOMPARE(WidgetCount(), baseline);
+    }
+
+    // Releasing the window in the middle of things: items in the list, removed items, a part
+    // hovered and animating, a rebuilt presentation whose old parts wait for deferred delete.
+    void releasingWindowReleasesEveryItem()
+    {
+        const int baseline = WidgetCount();
+        auto *form = new TForm2;
+        QVERIFY(ShowActive(form));
+        for (int i = 0; i < 5; ++i)
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        Settle();
+        TListBox *list = form->ListBox1;
+        std::vector<QPointer<QObject>> watched;
+        for (TListBoxItem *item : list->findChildren<TListBoxItem *>()) {
+            watched.emplace_back(item);
+            for (TControl *part : item->Presentation()->Controls())
+                watched.emplace_back(part);
+        }
+        list->SetItemIndex(3);
+        QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
+        list->SetItemIndex(0);
+        QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
+        SendEnter(Part(list->ItemByIndex(0), "ImgDiskette"));
+        QVERIFY(AnyRunning(form));
+        list->ItemByIndex(1)->NeedStyleLookup(); // old parts now wait for a deferred delete
+        QCOMPARE(list->Count(), 8);
+
+        form->close();
+        delete form;
+        for (const QPointer<QObject> &object : watched)
+            QVERIFY(object.isNull());
+        QCOMPARE(WidgetCount(), baseline);
+    }
+};
+
+QTEST_MAIN(TestLifetime)
+#include "tst_lifetime.moc"

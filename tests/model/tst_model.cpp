@@ -1,0 +1,575 @@
+// Stateful property test of the main window: random sequences of user actions run against a
+// real TForm2 and against a small reference model, and after every action the window must
+// look exactly as the model says (counters, names, order, status lines, messages, scrolling,
+// shown items, hover animations). RC_PARAMS picks the seed and the sequence sizes.
+
+#include "WindowDriver.h"
+
+#include "TImage.h"
+#include "TLabel.h"
+
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+
+#include <QCursor>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+using namespace WindowDriver;
+
+namespace {
+
+// Commands run since start, over all sequences (shrinking included): the figure the long run
+// reports.
+qint64 CommandsRun = 0;
+
+constexpr int kItemHeight = 100;
+constexpr int kTopBands = 105; // header panel and the two status lines above the list
+
+enum class TPart { Label, Diskette, Folder };
+const char *const kPartStyle[] = {"LbBetweenDiskAndFolder", "ImgDiskette", "ImgFolder"};
+const char *const kPartShow[] = {"Label", "Diskette", "Folder"};
+
+QString CountLine(size_t count)
+{
+    return QStringLiteral("ListBox Item(s): ") + QString::number(count);
+}
+
+struct TModelItem {
+    qint64 Serial = 0;
+    qint64 LabelNo = 0, DisketteNo = 0, FolderNo = 0;
+    bool Wired = true;          // false once the presentation was rebuilt from the template
+    bool FolderTurned = false;  // the folder rests upside down after its first hover
+};
+
+struct THover {
+    qint64 Serial;
+    TPart Part;
+    bool operator==(const THover &o) const { return Serial == o.Serial && Part == o.Part; }
+};
+
+struct TModel {
+    qint64 ItemSerial = 0, LabelSerial = 0, ImageSerial = 0;
+    std::vector<TModelItem> Items; // list order
+    std::vector<TModelItem> Removed;
+    int Selected = -1;
+    QString Label2, Label3;
+    int ScrollTop = 0;
+    QSize Window{349, 416};
+    int ListChrome = 0; // list height minus viewport height, read once from the real list
+    std::optional<THover> Hovered;
+    QStringList Messages; // expected from the last command
+
+    int ViewportHeight() const { return Window.height() - kTopBands - ListChrome; }
+    int MaxScroll() const { return std::max(0, int(Items.size()) * kItemHeight - ViewportHeight()); }
+    void ClampScroll() { ScrollTop = std::min(ScrollTop, MaxScroll()); }
+    std::vector<int> Shown() const
+    {
+        std::vector<int> shown;
+        const int bottom = ScrollTop + ViewportHeight();
+        for (int i = ScrollTop / kItemHeight; i < int(Items.size()) && i * kItemHeight < bottom; ++i)
+            shown.push_back(i);
+        return shown;
+    }
+    bool IsShown(qint64 serial) const
+    {
+        for (int i : Shown())
+            if (Items[size_t(i)].Serial == serial)
+                return true;
+        return false;
+    }
+    void ScrollToItem(int index)
+    {
+        const int top = index * kItemHeight, bottom = top + kItemHeight;
+        if (top < ScrollTop)
+            ScrollTop = top;
+        else if (bottom > ScrollTop + ViewportHeight())
+            ScrollTop = std::min(top, bottom - ViewportHeight());
+    }
+    void Select(int index)
+    {
+        if (index == Selected)
+            return;
+        Selected = index;
+        Label2 = CountLine(Items.size());
+        if (index >= 0)
+            Label3 = QStringLiteral("It was clicked some ListBox Item... ") + QString::number(index);
+    }
+    // The hovered part stops animating; a folder then rests upside down.
+    void EndHover()
+    {
+        if (!Hovered)
+            return;
+        if (Hovered->Part == TPart::Folder) {
+            for (auto *list : {&Items, &Removed})
+                for (TModelItem &item : *list)
+                    if (item.Serial == Hovered->Serial)
+                        item.FolderTurned = true;
+        }
+        Hovered.reset();
+    }
+    // A part that disappears under the pointer stops animating.
+    void DropHiddenHover()
+    {
+        if (Hovered && !IsShown(Hovered->Serial))
+            EndHover();
+    }
+    void EndCommand()
+    {
+        ClampScroll();
+        DropHiddenHover();
+    }
+};
+
+struct TSut {
+    std::unique_ptr<TForm2> Form;
+    QPointer<TControl> PointerOver; // the part the simulated pointer rests on
+    QStringList Messages;           // shown during the last command
+};
+
+using TCommand = rc::state::Command<TModel, TSut>;
+
+void CheckPart(const TListBoxItem *item, const TModelItem &m, TPart kind, const TModel &model, const QString &where)
+{
+    TControl *part = Part(item, kPartStyle[int(kind)]);
+    RC_ASSERT(part != nullptr);
+    const QString name = !m.Wired ? QString::fromLatin1(kPartStyle[int(kind)])
+                         : kind == TPart::Label ? QStringLiteral("Lb_") + QString::number(m.LabelNo)
+                         : QStringLiteral("Img_") + QString::number(kind == TPart::Diskette ? m.DisketteNo : m.FolderNo);
+    if (part->Name() != name)
+        RC_FAIL((where + QStringLiteral(": part named %1, expected %2").arg(part->Name(), name)).toStdString());
+    const bool label = kind == TPart::Label;
+    RC_ASSERT(bool(qobject_cast<TLabel *>(part)) == label);
+    RC_ASSERT(bool(qobject_cast<TImage *>(part)) == !label);
+    // The template gives the middle label the help cursor; the wiring gives it to all three.
+    RC_ASSERT(part->Cursor() == ((m.Wired || label) ? crHelp : crDefault));
+    const QString hint = !m.Wired ? QString()
+                         : label  ? QStringLiteral("Please, click me im a label")
+                                  : QStringLiteral("Please, click me im a image");
+    RC_ASSERT(part->Hint() == hint);
+    RC_ASSERT(bool(part->OnClick()) == m.Wired);
+
+    const bool hovered = model.Hovered && *model.Hovered == THover{m.Serial, kind};
+    RC_ASSERT(part->IsMouseOver() == hovered);
+    if (AnyRunning(part) != hovered)
+        RC_FAIL((where + QStringLiteral(": %1 animating %2, expected %3")
+                             .arg(QString::fromLatin1(kPartShow[int(kind)]))
+                             .arg(AnyRunning(part))
+                             .arg(hovered))
+                    .toStdString());
+    if (!hovered) {
+        // Resting values: the label fully opaque, the diskette upright, the folder upside down
+        // once it has been hovered.
+        if (label)
+            RC_ASSERT(part->Opacity() == 1.0);
+        else if (kind == TPart::Diskette)
+            RC_ASSERT(part->RotationAngle() == 0.0);
+        else
+            RC_ASSERT(part->RotationAngle() == (m.FolderTurned ? 180.0 : 0.0));
+    }
+}
+
+void CheckItem(const TListBoxItem *item, const TModelItem &m, const TModel &model, bool shown)
+{
+    const QString where = item->Name();
+    auto *top = qobject_cast<TLabel *>(Part(item, "LbTextOnTop"));
+    RC_ASSERT(top != nullptr);
+    RC_ASSERT(top->Text() == item->Name());
+    RC_ASSERT(!top->HitTest());
+    auto *middle = qobject_cast<TLabel *>(Part(item, "LbBetweenDiskAndFolder"));
+    RC_ASSERT(middle != nullptr);
+    RC_ASSERT(middle->Text() == QStringLiteral("Click me!"));
+    for (TPart kind : {TPart::Label, TPart::Diskette, TPart::Folder})
+        CheckPart(item, m, kind, model, where);
+    if (!shown)
+        return;
+    // Placement inside the item: pictures at the edges of the strip under the top band, the
+    // label centred between them.
+    const int w = item->width();
+    const QRect diskette = Part(item, "ImgDiskette")->geometry();
+    const QRect folder = Part(item, "ImgFolder")->geometry();
+    RC_ASSERT(diskette == QRect(3, 51, 50, 48));
+    RC_ASSERT(folder == QRect(w - 53, 51, 50, 48));
+    const QRect label = middle->geometry();
+    RC_ASSERT(std::abs(label.center().x() * 2 - w) <= 2);
+    RC_ASSERT(label.top() == 51);
+}
+
+void CheckWindow(const TModel &model, TSut &sut)
+{
+    TForm2 &form = *sut.Form;
+    RC_ASSERT(ItemSerial == model.ItemSerial);
+    RC_ASSERT(LabelSerial == model.LabelSerial);
+    RC_ASSERT(ImageSerial == model.ImageSerial);
+    if (sut.Messages != model.Messages)
+        RC_FAIL(("messages [" + sut.Messages.join(QStringLiteral(" | ")) + "], expected ["
+                 + model.Messages.join(QStringLiteral(" | ")) + "]")
+                    .toStdString());
+    RC_ASSERT(QApplication::activeModalWidget() == nullptr);
+
+    TListBox *list = form.ListBox1;
+    RC_ASSERT(form.size() == model.Window);
+    RC_ASSERT(list->viewport()->height() == model.ViewportHeight());
+    RC_ASSERT(list->Count() == int(model.Items.size()));
+    RC_ASSERT(list->ItemIndex() == model.Selected);
+    RC_ASSERT(form.Label2->Text() == model.Label2);
+    RC_ASSERT(form.Label3->Text() == model.Label3);
+    RC_ASSERT(list->verticalScrollBar()->value() == model.ScrollTop);
+
+    const std::vector<int> shownIndexes = model.Shown();
+    const QVector<TListBoxItem *> shown = list->ShownItems();
+    RC_ASSERT(shown.size() == int(shownIndexes.size()));
+    for (int i = 0; i < int(model.Items.size()); ++i) {
+        const TModelItem &m = model.Items[size_t(i)];
+        TListBoxItem *item = list->ItemByIndex(i);
+        const QString name = QStringLiteral("MyLBitem") + QString::number(m.Serial);
+        if (item->Name() != name)
+            RC_FAIL(QStringLiteral("item %1 is %2, expected %3").arg(i).arg(item->Name(), name).toStdString());
+        RC_ASSERT(item->Index() == i);
+        const bool isShown = std::find(shownIndexes.begin(), shownIndexes.end(), i) != shownIndexes.end();
+        RC_ASSERT(item->isVisible() == isShown);
+        if (isShown) {
+            RC_ASSERT(shown.contains(item));
+            const QPoint topLeft = item->mapTo(list->viewport(), QPoint(0, 0));
+            RC_ASSERT(topLeft == QPoint(0, i * kItemHeight - model.ScrollTop));
+            RC_ASSERT(item->width() == list->viewport()->width());
+        }
+        CheckItem(item, m, model, isShown);
+    }
+
+    // Removed items stay owned by the list, off screen, with the names they were given.
+    const QList<TListBoxItem *> all = list->findChildren<TListBoxItem *>();
+    RC_ASSERT(all.size() == int(model.Items.size() + model.Removed.size()));
+    for (const TModelItem &m : model.Removed) {
+        const QString name = QStringLiteral("MyLBitem") + QString::number(m.Serial);
+        auto it = std::find_if(all.begin(), all.end(), [&](TListBoxItem *i) { return i->Name() == name; });
+        RC_ASSERT(it != all.end());
+        RC_ASSERT((*it)->ListBox() == nullptr);
+        RC_ASSERT(!(*it)->isVisible());
+        CheckItem(*it, m, model, false);
+    }
+
+    // No other animation runs anywhere in the window.
+    int running = 0;
+    for (const TFloatAnimation *animation : form.findChildren<TFloatAnimation *>())
+        running += animation->Running() ? 1 : 0;
+    RC_ASSERT(running == (model.Hovered ? 1 : 0));
+}
+
+// Runs one user action on the window, answering any box it opens, then compares.
+template <class Action>
+void RunAndCheck(const TCommand &command, const TModel &before, TSut &sut, Action &&action)
+{
+    ++CommandsRun;
+    const TModel after = command.nextState(before);
+    {
+        TMessageAnswerer answerer;
+        action();
+        Settle();
+        sut.Messages = answerer.Texts;
+    }
+    CheckWindow(after, sut);
+}
+
+struct Add : TCommand {
+    void apply(TModel &m) const override
+    {
+        m.Messages.clear();
+        for (int pass = 0; pass < 2; ++pass) {
+            TModelItem item;
+            item.Serial = ++m.ItemSerial;
+            item.LabelNo = ++m.LabelSerial;
+            item.DisketteNo = ++m.ImageSerial;
+            item.FolderNo = ++m.ImageSerial;
+            m.Items.push_back(item);
+        }
+        m.Label2 = CountLine(m.Items.size());
+        m.EndCommand();
+    }
+    void run(const TModel &m, TSut &sut) const override
+    {
+        RunAndCheck(*this, m, sut, [&] { QTest::mouseClick(sut.Form->Button1, Qt::LeftButton); });
+    }
+    void show(std::ostream &os) const override { os << "Add"; }
+};
+
+// Scrolls the item into view and clicks its top band, over the (mouse-transparent) name label.
+struct SelectByClick : TCommand {
+    int Index;
+    explicit SelectByClick(const TModel &m)
+    {
+        RC_PRE(!m.Items.empty());
+        Index = *rc::gen::inRange(0, int(m.Items.size()));
+    }
+    void checkPreconditions(const TModel &m) const override { RC_PRE(Index < int(m.Items.size())); }
+    void apply(TModel &m) const override
+    {
+        m.Messages.clear();
+        m.ScrollToItem(Index);
+        m.Select(Index);
+        m.EndCommand();
+    }
+    void run(const TModel &m, TSut &sut) const override
+    {
+        RunAndCheck(*this, m, sut, [&] {
+            TListBox *list = sut.Form->ListBox1;
+            list->ScrollToItem(Index);
+            Settle();
+            TListBoxItem *item = list->ItemByIndex(Index);
+            ClickAt(sut.Form.get(), item->mapTo(sut.Form.get(), QPoint(item->width() - 40, 25)));
+        });
+    }
+    void show(std::ostream &os) const override { os << "SelectByClick(" << Index << ")"; }
+};
+
+struct SelectByKey : TCommand {
+    Qt::Key Key;
+    SelectByKey()
+    {
+        Key = *rc::gen::element(Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp,
+                                Qt::Key_PageDown);
+    }
+    void apply(TModel &m) const override
+    {
+        m.Messages.clear();
+        const int count = int(m.Items.size());
+        if (count > 0) {
+            const int last = count - 1, current = m.Selected;
+            const int page = std::max(1, m.ViewportHeight() / kItemHeight);
+            int next = current;
+            switch (Key) {
+            case Qt::Key_Up: next = current < 0 ? 0 : std::max(0, current - 1); break;
+            case Qt::Key_Down: next = current < 0 ? 0 : std::min(last, current + 1); break;
+            case Qt::Key_Home: next = 0; break;
+            case Qt::Key_End: next = last; break;
+            case Qt::Key_PageUp: next = std::max(0, current - page); break;
+            default: next = std::min(last, std::max(0, current) + page); break;
+            }
+            m.ScrollToItem(next);
+            m.Select(next);
+        }
+        m.EndCommand();
+    }
+    void run(const TModel &m, TSut &sut) const override
+    {
+        RunAndCheck(*this, m, sut, [&] {
+            sut.Form->ListBox1->setFocus();
+            QTest::keyClick(sut.Form->ListBox1, Key);
+        });
+    }
+    void show(std::ostream &os) const override { os << "SelectByKey(" << QTest::toString(Key) << ")"; }
+};
+
+struct Remove : TCommand {
+    void apply(TModel &m) const override
+    {
+        m.Messages.clear();
+        if (m.Selected < 0) {
+            m.Messages << QStringLiteral("Please, select a item");
+            return;
+        }
+        m.Removed.push_back(m.Items[size_t(m.Selected)]);
+        m.Items.erase(m.Items.begin() + m.Selected);
+        m.Selected = -1;
+        m.Label2 = CountLine(m.Items.size());
+        m.Label3 = QStringLiteral("nothing selected");
+        m.EndCommand();
+    }
+    void run(const TModel &m, TSut &sut) const override
+    {
+        RunAndCheck(*this, m, sut, [&] { QTest::mouseClick(sut.Form->Btn_Remove_Item, Qt::LeftButton); });
+    }
+    void show(std::ostream &os) const override { os << "Remove"; }
+};
+
+// Scrolls the item into view and clicks one of its three parts where it is drawn.
+struct ClickPart : TCommand {
+    int Index;
+    TPart Kind;
+    explicit ClickPart(const TModel &m)
+    {
+        RC_PRE(!m.Items.empty());
+        Index = *rc::gen::inRange(0, int(m.Items.size()));
+        Kind = *rc::gen::element(TPart::Label, TPart::Diskette, TPart::Folder);
+    }
+    void checkPreconditions(const TModel &m) const override { RC_PRE(Index < int(m.Items.size())); }
+    void apply(TModel &m) const override
+    {
+        m.Messages.clear();
+        m.ScrollToItem(Index);
+        const TModelItem &item = m.Items[size_t(Index)];
+        if (item.Wired)
+            m.Messages << (Kind == TPart::Label ? QStringLiteral("Hello World... TLabel -> Lb_") + QString::number(item.LabelNo)
+                                                : QStringLiteral("Hello World... TImage -> Img_")
+                                                      + QString::number(Kind == TPart::Diskette ? item.DisketteNo : item.FolderNo));
+        m.EndCommand();
+    }
+    void run(const TModel &m, TSut &sut) const override
+    {
+        RunAndCheck(*this, m, sut, [&] {
+            TListBox *list = sut.Form->ListBox1;
+            list->ScrollToItem(Index);
+            Settle();
+            TControl *part = Part(list->ItemByIndex(Index), kPartStyle[int(Kind)]);
+            QWidget *hit = ClickAt(sut.Form.get(), CentreIn(sut.Form.get(), part));
+            RC_ASSERT(hit == part);
+        });
+    }
+    void show(std::ostream &os) const override { os << "ClickPart(" << Index << ", " << kPartShow[int(Kind)] << ")"; }
+};
+
+// The pointer moves onto a part of a shown item (leaving the part it was on).
+struct Hover : TCommand {
+    int Index;
+    TPart Kind;
+    explicit Hover(const TModel &m)
+    {
+        const std::vector<int> shown = m.Shown();
+        RC_PRE(!shown.empty());
+        Index = *rc::gen::elementOf(shown);
+        Kind = *rc::gen::element(TPart::Label, TPart::Diskette, TPart::Folder);
+    }
+    void checkPreconditions(const TModel &m) const override
+    {
+        const std::vector<int> shown = m.Shown();
+        RC_PRE(std::find(shown.begin(), shown.end(), Index) != shown.end());
+    }
+    void apply(TModel &m) const override
+    {
+        m.Messages.clear();
+        const THover target{m.Items[size_t(Index)].Serial, Kind};
+        if (m.Hovered && !(*m.Hovered == target))
+            m.EndHover();
+        m.Hovered = target;
+        m.EndCommand();
+    }
+    void run(const TModel &m, TSut &sut) const override
+    {
+        RunAndCheck(*this, m, sut, [&] {
+            TControl *part = Part(sut.Form->ListBox1->ItemByIndex(Index), kPartStyle[int(Kind)]);
+            if (sut.PointerOver && sut.PointerOver != part)
+                SendLeave(sut.PointerOver);
+            sut.PointerOver = part;
+            SendEnter(part);
+        });
+    }
+    void show(std::ostream &os) const override { os << "Hover(" << Index << ", " << kPartShow[int(Kind)] << ")"; }
+};
+
+struct Leave : TCommand {
+    void apply(TModel &m) const override
+    {
+        m.Messages.clear();
+        m.EndHover();
+        m.EndCommand();
+    }
+    void run(const TModel &m, TSut &sut) const override
+    {
+        RunAndCheck(*this, m, sut, [&] {
+            if (sut.PointerOver)
+                SendLeave(sut.PointerOver);
+            sut.PointerOver = nullptr;
+        });
+    }
+    void show(std::ostream &os) const override { os << "Leave"; }
+};
+
+struct Resize : TCommand {
+    QSize Size;
+    Resize() { Size = QSize(*rc::gen::inRange(220, 761), *rc::gen::inRange(250, 561)); }
+    void apply(TModel &m) const override
+    {
+        m.Messages.clear();
+        m.Window = Size;
+        m.EndCommand();
+    }
+    void run(const TModel &m, TSut &sut) const override
+    {
+        RunAndCheck(*this, m, sut, [&] {
+            sut.Form->resize(Size);
+            QTest::qWaitFor([&] { return sut.Form->size() == Size; }, 2000);
+        });
+    }
+    void show(std::ostream &os) const override { os << "Resize(" << Size.width() << "x" << Size.height() << ")"; }
+};
+
+// Builds an item's presentation again from the template: the new parts are not wired.
+struct Rebuild : TCommand {
+    int Index;
+    explicit Rebuild(const TModel &m)
+    {
+        RC_PRE(!m.Items.empty());
+        Index = *rc::gen::inRange(0, int(m.Items.size()));
+    }
+    void checkPreconditions(const TModel &m) const override { RC_PRE(Index < int(m.Items.size())); }
+    void apply(TModel &m) const override
+    {
+        m.Messages.clear();
+        if (m.Hovered && m.Hovered->Serial == m.Items[size_t(Index)].Serial)
+            m.EndHover();
+        TModelItem &item = m.Items[size_t(Index)];
+        item.Wired = false;
+        item.FolderTurned = false;
+        m.EndCommand();
+    }
+    void run(const TModel &m, TSut &sut) const override
+    {
+        RunAndCheck(*this, m, sut, [&] { sut.Form->ListBox1->ItemByIndex(Index)->NeedStyleLookup(); });
+    }
+    void show(std::ostream &os) const override { os << "Rebuild(" << Index << ")"; }
+};
+
+} // namespace
+
+class TestModel : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Park the pointer away from every window: hover comes only from the commands.
+        QCursor::setPos(0, 0);
+    }
+
+    void windowFollowsModel()
+    {
+        const bool ok = rc::check("the window follows the model", [] {
+            TSut sut;
+            sut.Form = std::make_unique<TForm2>();
+            RC_ASSERT(ShowActive(sut.Form.get()));
+            Settle();
+            TModel model;
+            model.ItemSerial = ItemSerial;
+            model.LabelSerial = LabelSerial;
+            model.ImageSerial = ImageSerial;
+            model.Label2 = CountLine(0);
+            model.Label3 = QStringLiteral("nothing selected");
+            model.Window = sut.Form->size();
+            model.ListChrome = sut.Form->ListBox1->height() - sut.Form->ListBox1->viewport()->height();
+            CheckWindow(model, sut);
+            rc::state::check(model, sut,
+                             rc::state::gen::execOneOfWithArgs<Add, SelectByClick, SelectByKey, Remove, ClickPart, Hover,
+                                                               Leave, Resize, Rebuild>());
+        });
+        // Plain stdout: QtTest drops messages once its warning limit is reached.
+        std::printf("commands run: %lld\n", CommandsRun);
+        std::fflush(stdout);
+        QVERIFY(ok);
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+};
+
+QTEST_MAIN(TestModel)
+#include "tst_model.moc"
