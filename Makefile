@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test deps build bench screenshot asan clean
+.PHONY: run test deps build bench screenshot asan fuzz model-long clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -16,9 +16,23 @@ build: deps
 run: build
 	./$(BUILD_DIR)/app/listbox-items
 
+# Every test: the suite, the same suite under AddressSanitizer/UBSan/LeakSanitizer, a minute of
+# fuzzing the template reader, and the Windows resource script compiled by windres.
 test: build
 	bash tools/check-windows-resources.sh
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) bash tools/ci-asan.sh
+	JOBS=$(JOBS) bash tools/ci-fuzz.sh
+
+asan: deps
+	JOBS=$(JOBS) bash tools/ci-asan.sh
+
+fuzz: deps
+	JOBS=$(JOBS) bash tools/ci-fuzz.sh
+
+# The model-based test over 100 000 commands.
+model-long: deps
+	JOBS=$(JOBS) bash tools/model-long.sh
 
 # Redraws docs/screenshot.png from the program's own rendering (offscreen).
 screenshot: build
