@@ -4,20 +4,72 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 // Most children any container of items holds: keeps per-sibling work in Qt bounded.
 constexpr int kFanOut = 64;
 // Container levels between the viewport and the items: 64^3 items before the top level grows.
 constexpr int kLevels = 3;
+
+// Appending moves the scroll range on every item, but once the slider has shrunk to its
+// smallest the bar no longer looks any different; repainting it anyway cost more than
+// building the item. So a range change repaints only when the bar's look changed since it
+// was last painted.
+class TListScrollBar : public QScrollBar
+{
+public:
+    explicit TListScrollBar(QWidget *parent)
+        : QScrollBar(Qt::Vertical, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        FPainted = Look();
+        QScrollBar::paintEvent(event);
+    }
+
+    void sliderChange(SliderChange change) override
+    {
+        // Transient bars flash on a change, which only QScrollBar knows how to do.
+        if (change == SliderRangeChange && FPainted && *FPainted == Look()
+            && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this))
+            return;
+        QScrollBar::sliderChange(change);
+    }
+
+private:
+    struct TLook {
+        QRect Slider;
+        bool AtMinimum = false;
+        bool AtMaximum = false;
+        bool operator==(const TLook &other) const
+        {
+            return Slider == other.Slider && AtMinimum == other.AtMinimum && AtMaximum == other.AtMaximum;
+        }
+    };
+
+    TLook Look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                option.sliderPosition <= option.minimum, option.sliderPosition >= option.maximum};
+    }
+
+    std::optional<TLook> FPainted;
+};
 } // namespace
 
 TListBox::TListBox(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new TListScrollBar(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(20);

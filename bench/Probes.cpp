@@ -1,0 +1,308 @@
+#include "Probes.h"
+
+#include "BenchUtil.h"
+#include "LimitList.h"
+#include "PeerList.h"
+
+#include "TApplication.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TListBoxItem.h"
+#include "Unit2.h"
+
+#include <QAbstractAnimation>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Largest number of child widgets that any widget under root holds.
+int LargestFanOut(const QWidget *root)
+{
+    int largest = 0;
+    const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    for (const QWidget *w : widgets) {
+        int children = 0;
+        for (const QObject *child : w->children())
+            children += child->isWidgetType() ? 1 : 0;
+        largest = std::max(largest, children);
+    }
+    return largest;
+}
+
+int VisibleWidgets(const QWidget *root)
+{
+    const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    return int(std::count_if(widgets.begin(), widgets.end(), [](const QWidget *w) { return w->isVisible(); }));
+}
+
+int RunningAnimations(const QObject *root)
+{
+    const QList<QAbstractAnimation *> animations = root->findChildren<QAbstractAnimation *>();
+    return int(std::count_if(animations.begin(), animations.end(),
+                             [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; }));
+}
+
+void ReportLevers(const QWidget *window)
+{
+    ReportValue("largest_fan_out", LargestFanOut(window));
+    ReportValue("visible_widgets", VisibleWidgets(window));
+    ReportValue("widgets", window->findChildren<QWidget *>().size());
+}
+
+// Runs the steps, each followed by one pass of the event loop as a user's clicks would be, and
+// reports the total, the part spent in the steps themselves (the rest is mostly repainting),
+// and the first and last `window` steps.
+void TimeSteps(int steps, int window, const std::function<void()> &step)
+{
+    std::vector<qint64> times;
+    times.reserve(size_t(steps));
+    qint64 inStep = 0;
+    QElapsedTimer clock;
+    for (int i = 0; i < steps; ++i) {
+        clock.start();
+        step();
+        inStep += clock.nsecsElapsed();
+        QCoreApplication::processEvents();
+        times.push_back(clock.nsecsElapsed());
+    }
+    qint64 total = 0, first = 0, last = 0;
+    for (int i = 0; i < steps; ++i) {
+        total += times[size_t(i)];
+        if (i < window)
+            first += times[size_t(i)];
+        if (i >= steps - window)
+            last += times[size_t(i)];
+    }
+    ReportValue("total_ns", double(total));
+    ReportValue("step_ns", double(inStep));
+    ReportValue("first_ns", double(first));
+    ReportValue("last_ns", double(last));
+}
+
+bool ShowAndSettle(QWidget *window)
+{
+    window->show();
+    const bool painted = WaitForFirstPaint(window);
+    ProcessEventsFor(100);
+    return painted;
+}
+
+} // namespace
+
+int RunAddProbe(int &argc, char **argv, const QString &variant, int n, int window)
+{
+    TApplication app(argc, argv);
+    const int steps = n / 2;
+    bool ok = true;
+    std::int64_t rssBase = 0;
+    if (variant == QLatin1String("ours")) {
+        TForm2 form;
+        ok = ShowAndSettle(&form);
+        rssBase = ResidentBytes();
+        TimeSteps(steps, window, [&] { form.Button1->click(); });
+        ProcessEventsFor(50);
+        ReportValue("rss_delta", double(ResidentBytes() - rssBase));
+        ReportLevers(&form);
+        ReportValue("shown_items", form.ListBox1->ShownItems().size());
+        ReportValue("animations", form.findChildren<QAbstractAnimation *>().size());
+        if (TListBoxItem *first = form.ListBox1->ItemByIndex(0))
+            ReportValue("parts_per_item", first->findChildren<QWidget *>().size());
+        ok = ok && form.ListBox1->Count() == n
+             && form.Label2->Text() == QStringLiteral("ListBox Item(s): ") + QString::number(n);
+    } else if (variant == QLatin1String("limit") || variant == QLatin1String("limit+count")) {
+        // limit+count also writes a count line like the window's after every step, to show
+        // what repainting that line costs on its own.
+        const bool countLine = variant == QLatin1String("limit+count");
+        QWidget form;
+        form.resize(349, countLine ? 416 : 311);
+        QWidget area(&form);
+        area.setGeometry(0, countLine ? 105 : 0, 349, 311);
+        TLabel *count = nullptr;
+        if (countLine) {
+            count = new TLabel(&form);
+            count->setGeometry(0, 41, 349, 32);
+            QFont bold = count->font();
+            bold.setBold(true);
+            count->setFont(bold);
+            count->SetWordWrap(false);
+        }
+        TLimitList list(&area);
+        ok = ShowAndSettle(&form);
+        rssBase = ResidentBytes();
+        TimeSteps(steps, window, [&] {
+            list.AddItem();
+            list.AddItem();
+            if (count)
+                count->SetText(QStringLiteral("ListBox Item(s): ") + QString::number(list.Count()));
+        });
+        ProcessEventsFor(50);
+        ReportValue("rss_delta", double(ResidentBytes() - rssBase));
+        ReportLevers(&form);
+        ok = ok && list.Count() == n;
+    } else if (variant == QLatin1String("peer")) {
+        QWidget form;
+        form.resize(349, 416);
+        TPeerList list(&form);
+        ok = ShowAndSettle(&form);
+        rssBase = ResidentBytes();
+        TimeSteps(steps, window, [&] {
+            list.AddItem();
+            list.AddItem();
+        });
+        ProcessEventsFor(50);
+        ReportValue("rss_delta", double(ResidentBytes() - rssBase));
+        ReportLevers(&form);
+        ok = ok && list.Count() == n;
+    } else {
+        return 2;
+    }
+    return ok ? 0 : 1;
+}
+
+int RunRemoveProbe(int &argc, char **argv, int n, int removals)
+{
+    TApplication app(argc, argv);
+    TForm2 form;
+    bool ok = ShowAndSettle(&form);
+    for (int i = 0; i < n / 2; ++i) {
+        form.Button1->click();
+        QCoreApplication::processEvents();
+    }
+    ProcessEventsFor(50);
+    std::vector<qint64> times;
+    times.reserve(size_t(removals));
+    QElapsedTimer clock;
+    for (int i = 0; i < removals; ++i) {
+        // Spread over the list: early, middle and late positions all take their turn.
+        const int k = int((qint64(i) * 7919 + 13) % form.ListBox1->Count());
+        form.ListBox1->ScrollToItem(k);
+        form.ListBox1->SetItemIndex(k);
+        QCoreApplication::processEvents();
+        ok = ok && form.ListBox1->ItemIndex() == k;
+        clock.start();
+        form.Btn_Remove_Item->click();
+        QCoreApplication::processEvents();
+        times.push_back(clock.nsecsElapsed());
+    }
+    std::sort(times.begin(), times.end());
+    qint64 total = 0;
+    for (qint64 t : times)
+        total += t;
+    ReportValue("total_ns", double(total));
+    ReportValue("median_ns", times.empty() ? 0.0 : double(times[times.size() / 2]));
+    ReportValue("max_ns", times.empty() ? 0.0 : double(times.back()));
+    ok = ok && form.ListBox1->Count() == n - removals && form.ListBox1->ItemIndex() == -1
+         && form.Label3->Text() == QStringLiteral("nothing selected");
+    return ok ? 0 : 1;
+}
+
+namespace {
+struct TWakeups {
+    double PerSecond = 0;
+    int Paints = 0;
+    QStringList Receivers;
+};
+
+// Runs the event loop, blocking as the program would when idle, for windowMs; counts the timer
+// events delivered meanwhile, leaving out the one that ends the window.
+TWakeups CountWakeups(int windowMs)
+{
+    QEventLoop loop;
+    QTimer stopper;
+    stopper.setSingleShot(true);
+    QObject::connect(&stopper, &QTimer::timeout, &loop, &QEventLoop::quit);
+    TTimerEventCounter counter(&stopper);
+    QElapsedTimer clock;
+    clock.start();
+    stopper.start(windowMs);
+    loop.exec();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    return {counter.TimerEvents() / seconds, counter.PaintEvents(), counter.Receivers()};
+}
+} // namespace
+
+int RunWakeupProbe(int &argc, char **argv, int windowMs)
+{
+    TApplication app(argc, argv);
+    TForm2 form;
+    bool ok = ShowAndSettle(&form);
+    for (int i = 0; i < 5; ++i) {
+        form.Button1->click();
+        QCoreApplication::processEvents();
+    }
+    ProcessEventsFor(300);
+
+    const TWakeups idle = CountWakeups(windowMs);
+    ReportValue("idle_per_s", idle.PerSecond);
+    ReportValue("idle_paints", idle.Paints);
+    ReportValue("idle_running", RunningAnimations(&form));
+    ReportText("idle_receivers", idle.Receivers.join(QLatin1Char(',')));
+
+    TImage *part = nullptr;
+    TListBoxItem *item = form.ListBox1->ItemByIndex(0);
+    ok = ok && item && item->FindStyleResource<TImage>(QStringLiteral("ImgDiskette"), part) && part->isVisible();
+    if (!ok)
+        return 1;
+    const QPointF centre = QRectF(part->rect()).center();
+    QEnterEvent enter(centre, part->mapTo(&form, centre), part->mapToGlobal(centre));
+    QCoreApplication::sendEvent(part, &enter);
+    const TWakeups hovered = CountWakeups(windowMs);
+    ReportValue("hover_per_s", hovered.PerSecond);
+    ReportValue("hover_running", RunningAnimations(&form));
+    ReportValue("hover_running_part", RunningAnimations(part));
+    ReportText("hover_receivers", hovered.Receivers.join(QLatin1Char(',')));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(part, &leave);
+    ProcessEventsFor(200);
+    const TWakeups after = CountWakeups(windowMs);
+    ReportValue("after_per_s", after.PerSecond);
+    ReportValue("after_running", RunningAnimations(&form));
+    return 0;
+}
+
+namespace {
+// Reports the first paint event that reaches the main window, then ends the event loop.
+class TFirstPaintReporter : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!FDone && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window()->inherits("TForm2")) {
+            FDone = true;
+            ReportValue("painted_ns", double(MonotonicNs()));
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool FDone = false;
+};
+} // namespace
+
+int RunStartupProbe(int &argc, char **argv)
+{
+    // The program's own entry sequence, with a watcher for the first frame.
+    TApplication app(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("listbox-items"));
+    TApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    TApplication::setDesktopFileName(QStringLiteral("listbox-items"));
+    TApplication::setWindowIcon(QIcon(QStringLiteral(":/app/listbox-items.png")));
+    TFirstPaintReporter reporter;
+    app.installEventFilter(&reporter);
+
+    Application->Initialize();
+    Application->CreateForm(Form2);
+    return Application->Run();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The measurements, each run in a process of its own so that one cannot warm up or bloat the
+// next. Each creates the application object, reports "@key=value" lines on stdout and returns
+// the exit code (non-zero when the run did not do what it was meant to).
+
+// Adds n items, two per step, and times every step (adding plus one pass of the event loop).
+// variant: "ours" (Button1 clicks on a shown TForm2), "limit" (TLimitList), "limit+count"
+// (the limit, plus a count line written after every step) or "peer" (TPeerList). Also reports the resident memory over the empty shown window, the first and
+// last `window` steps, and for ours the state of the list's design levers.
+int RunAddProbe(int &argc, char **argv, const QString &variant, int n, int window);
+
+// Fills a shown TForm2 with n items, then removes `removals` of them one by one: scroll to
+// index k, select it, click Btn_Remove_Item (only the click and the events after it are timed).
+int RunRemoveProbe(int &argc, char **argv, int n, int removals);
+
+// Counts timer events (every object of the main thread) per second on a shown TForm2 with a few
+// items: idle, while one part is hovered, and after the pointer left it again.
+int RunWakeupProbe(int &argc, char **argv, int windowMs);
+
+// Starts the program as its entry point does and reports the monotonic time of the first paint
+// event of the window.
+int RunStartupProbe(int &argc, char **argv);
