@@ -34,6 +34,12 @@ fuzz: deps
 model-long: deps
 	JOBS=$(JOBS) bash tools/model-long.sh
 
+# The benchmark (Release build, offscreen): a readable table, then one summary line.
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLISTBOX_ITEMS_BUILD_TESTS=OFF
+	cmake --build build-bench -j $(JOBS) --target listbox-items-bench
+	QT_QPA_PLATFORM=offscreen build-bench/bench/listbox-items-bench --runs 5
+
 # Redraws docs/screenshot.png from the program's own rendering (offscreen).
 screenshot: build
 	./$(BUILD_DIR)/tools/screenshot/listbox-items-screenshot docs/screenshot.png
