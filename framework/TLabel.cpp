@@ -22,7 +22,6 @@ void TLabel::SetText(const QString &text)
     if (FText == text)
         return;
     FText = text;
-    FLayoutValid = false;
     if (FAutoSize)
         FitToText();
     update();
@@ -39,7 +38,6 @@ void TLabel::SetAutoSize(bool autoSize)
 void TLabel::SetWordWrap(bool wordWrap)
 {
     FWordWrap = wordWrap;
-    FLayoutValid = false;
     update();
 }
 
@@ -87,35 +85,22 @@ void TLabel::DesignRectChanged()
 void TLabel::changeEvent(QEvent *event)
 {
     TControl::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        FLayoutValid = false;
-        if (FAutoSize)
-            FitToText();
-    }
+    if (event->type() == QEvent::FontChange && FAutoSize)
+        FitToText();
 }
 
 void TLabel::paintEvent(QPaintEvent *)
 {
     if (FText.isEmpty() || Opacity() <= 0)
         return;
-    if (!FLayoutValid || (FWordWrap && !qFuzzyCompare(FLaidOut.textWidth(), qreal(width())))) {
-        FLaidOut.setText(FText);
-        FLaidOut.setTextFormat(Qt::PlainText);
-        FLaidOut.setTextWidth(FWordWrap ? width() : -1);
-        FLaidOut.prepare(QTransform(), font());
-        FLayoutValid = true;
-    }
-    const QSizeF size = FLaidOut.size();
-    qreal x = 0;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    switch (FTextAlign) {
-    case TTextAlign::Leading: x = rtl ? width() - size.width() : 0; break;
-    case TTextAlign::Center: x = (width() - size.width()) / 2; break;
-    case TTextAlign::Trailing: x = rtl ? 0 : width() - size.width(); break;
-    }
     QPainter painter(this);
     painter.setOpacity(Opacity());
+    int flags = Qt::AlignVCenter | (FWordWrap ? Qt::TextWordWrap : 0);
+    switch (FTextAlign) {
+    case TTextAlign::Leading: flags |= Qt::AlignLeading; break;
+    case TTextAlign::Center: flags |= Qt::AlignHCenter; break;
+    case TTextAlign::Trailing: flags |= Qt::AlignTrailing; break;
+    }
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.setClipRect(rect());
-    painter.drawStaticText(QPointF(x, (height() - size.height()) / 2), FLaidOut);
+    painter.drawText(rect(), flags, FText);
 }

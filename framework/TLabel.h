@@ -2,8 +2,6 @@
 
 #include "TControl.h"
 
-#include <QStaticText>
-
 // A text label. It draws its text vertically centred and horizontally by TextAlign; with
 // AutoSize on, its design size follows the text, whatever size it is given. Labels are transparent for the mouse unless
 // HitTest is turned on.
@@ -42,7 +40,4 @@ private:
     bool FAutoSize = false;
     bool FWordWrap = true;
     bool FFitting = false;
-    // The laid-out text, kept between paints: status lines repaint on every change of the list.
-    mutable QStaticText FLaidOut;
-    mutable bool FLayoutValid = false;
 };
