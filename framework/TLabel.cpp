@@ -102,5 +102,14 @@ void TLabel::paintEvent(QPaintEvent *)
     case TTextAlign::Trailing: flags |= Qt::AlignTrailing; break;
     }
     painter.setPen(palette().color(QPalette::WindowText));
+    if (!FWordWrap && FTextAlign == TTextAlign::Leading && layoutDirection() == Qt::LeftToRight
+        && !FText.contains(QLatin1Char('\n'))) {
+        // One line from the left edge needs no layout pass: status lines repaint on every
+        // change of the list, and laying out their text cost more than the rest of the paint.
+        const QFontMetricsF metrics(font());
+        painter.setClipRect(rect());
+        painter.drawText(QPointF(0, (height() - metrics.height()) / 2 + metrics.ascent()), FText);
+        return;
+    }
     painter.drawText(rect(), flags, FText);
 }
