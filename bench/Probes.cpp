@@ -112,7 +112,7 @@ int RunAddProbe(int &argc, char **argv, const QString &variant, int n, int windo
         ProcessEventsFor(50);
         ReportValue("rss_delta", double(ResidentBytes() - rssBase));
         ReportLevers(&form);
-        ReportValue("shown_items", form.ListBox1->ShownItems().size());
+        ReportValue("shown_items", form.ListBox1->ItemsOnScreen().size());
         ReportValue("animations", form.findChildren<QAbstractAnimation *>().size());
         if (TListBoxItem *first = form.ListBox1->ItemByIndex(0))
             ReportValue("parts_per_item", first->findChildren<QWidget *>().size());

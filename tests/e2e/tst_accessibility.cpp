@@ -1,6 +1,7 @@
 // What assistive technology sees of the main window and what it can do with it, checked
 // through Qt's accessibility interfaces on the offscreen platform.
 
+#include "Accessibility.h"
 #include "Form2TestSupport.h"
 #include "TDialogs.h"
 #include "TImage.h"
@@ -48,6 +49,9 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A plain QApplication: the framework's accessibility is installed by hand, as
+    // TApplication does it.
+    void initTestCase() { InstallFrameworkAccessibility(); }
     void init();
     void cleanup();
 

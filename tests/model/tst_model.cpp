@@ -224,7 +224,7 @@ void CheckWindow(const TModel &model, TSut &sut)
     RC_ASSERT(list->verticalScrollBar()->value() == model.ScrollTop);
 
     const std::vector<int> shownIndexes = model.Shown();
-    const QVector<TListBoxItem *> shown = list->ShownItems();
+    const QVector<TListBoxItem *> shown = list->ItemsOnScreen();
     RC_ASSERT(shown.size() == int(shownIndexes.size()));
     for (int i = 0; i < int(model.Items.size()); ++i) {
         const TModelItem &m = model.Items[size_t(i)];

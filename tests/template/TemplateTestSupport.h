@@ -2,6 +2,8 @@
 
 // Helpers shared by the template tests: the real template and fixture style books.
 #include "TStyleBook.h"
+#include "TStylePool.h"
+#include "TStyleReader.h"
 
 #include <QApplication>
 #include <QFile>

@@ -30,7 +30,7 @@ const TStyleNodeDesc *AnimationNodeOf(const TStyleNodeDesc &root, const QString 
     if (!node)
         return nullptr;
     for (const auto &child : node->Children)
-        if (child->Class->Kind == TStyleClass::Animation)
+        if (child->Class->Kind() == TStyleClass::Animation)
             return child.get();
     return nullptr;
 }

@@ -308,8 +308,8 @@ void TestItemTemplate::lookupOrder()
     if (pool)
         QVERIFY(poolBook.LoadFromFile(FixturePath(QStringLiteral("lookup_pool.json"))));
     if (platform)
-        TStyleManager::SetPlatformStyle(probe, LoadFirstResource(FixturePath(QStringLiteral("lookup_platform.json")), QString()));
-    const auto resetPlatform = qScopeGuard([&] { TStyleManager::SetPlatformStyle(probe, nullptr); });
+        TStylePool::SetPlatformStyle(probe, LoadFirstResource(FixturePath(QStringLiteral("lookup_platform.json")), QString()));
+    const auto resetPlatform = qScopeGuard([&] { TStylePool::SetPlatformStyle(probe, nullptr); });
 
     TForm form;
     if (!formBook.isEmpty())

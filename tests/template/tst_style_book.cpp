@@ -139,10 +139,10 @@ void TestStyleBook::realTemplateLoadsCleanly()
     QCOMPARE(book.Entries().first().Platform, QStringLiteral("Windows 10 Desktop"));
     QCOMPARE(book.Entries().first().ResourceOrder, QStringList{kTemplateName});
     // The only entry is used whatever platform is running.
-    const QString platform = TStyleManager::PlatformName();
-    TStyleManager::SetPlatformName(QStringLiteral("Some Other Desktop"));
+    const QString platform = TStylePool::PlatformName();
+    TStylePool::SetPlatformName(QStringLiteral("Some Other Desktop"));
     const bool found = bool(book.FindResource(kTemplateName));
-    TStyleManager::SetPlatformName(platform);
+    TStylePool::SetPlatformName(platform);
     QVERIFY(found);
 }
 

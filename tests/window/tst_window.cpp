@@ -291,7 +291,7 @@ void TestForm2::removeSelectedItemKeepsItOwned()
     QVERIFY(list->isAncestorOf(removed));
     QVERIFY(!removed->isVisible());
     QVERIFY(!removed->ListBox());
-    QVERIFY(!list->ShownItems().contains(removed.data()));
+    QVERIFY(!list->ItemsOnScreen().contains(removed.data()));
     QPointer<TListBox> listGuard = list;
     form.reset();
     QVERIFY(!removed);
@@ -359,7 +359,7 @@ void TestForm2::keysMoveSelection()
     QCOMPARE(changes.count(), from == to ? 0 : 1);
     QCOMPARE(form->Label3->Text(), from == to ? selectionBefore : SelectionLine(to));
     // The new current item is on screen.
-    QVERIFY(form->ListBox1->ShownItems().contains(form->ListBox1->ItemByIndex(to)));
+    QVERIFY(form->ListBox1->ItemsOnScreen().contains(form->ListBox1->ItemByIndex(to)));
 }
 
 void TestForm2::clickOnTopBandSelectsWithoutReport_data()

@@ -9,6 +9,8 @@
 #include "TListBox.h"
 #include "TListBoxItem.h"
 #include "TStyleBook.h"
+#include "TStylePool.h"
+#include "TStyleReader.h"
 #include "Unit2.h"
 
 #include <QApplication>
@@ -129,7 +131,7 @@ void TestForm2Serials::firstClickAddsTwoNumberedItems()
         QCOMPARE(top->Text(), name);
         QCOMPARE(middle->Text(), QStringLiteral("Click me!"));
     }
-    QCOMPARE(list->ShownItems(), (QVector<TListBoxItem *>{list->ItemByIndex(0), list->ItemByIndex(1)}));
+    QCOMPARE(list->ItemsOnScreen(), (QVector<TListBoxItem *>{list->ItemByIndex(0), list->ItemByIndex(1)}));
     QCOMPARE(form->Label2->Text(), CountLine(2));
     QCOMPARE(form->Label3->Text(), QStringLiteral("nothing selected"));
     QCOMPARE(list->ItemIndex(), -1);
@@ -230,7 +232,7 @@ void TestForm2Serials::foreignOrMissingPartsAreSkipped()
     {
         // Registered last, so it wins over the window's own template; leaves the pool with owner.
         TStyleBook owner;
-        TStyleManager::RegisterResource(QStringLiteral("MyLB_CustomStyle"),
+        TStylePool::RegisterResource(QStringLiteral("MyLB_CustomStyle"),
                                         fixture.Entries[0].Resources.value(QStringLiteral("MyLB_CustomStyle")), &owner);
         QTest::mouseClick(form->Button1, Qt::LeftButton);
     }

@@ -1,0 +1,308 @@
+#include "Accessibility.h"
+
+#include "TForm.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TListBoxItem.h"
+#include "TPanel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Style names carry a kind prefix and run words together; readers want the words.
+QString AccessibleNameFromStyleName(const QString &styleName)
+{
+    QString base = styleName;
+    if (base.size() > 3 && base.startsWith(QLatin1String("Img")) && base.at(3).isUpper())
+        base.remove(0, 3);
+    QString words;
+    for (int i = 0; i < base.size(); ++i) {
+        const QChar c = base.at(i);
+        if (i > 0 && c.isUpper() && base.at(i - 1).isLower()) {
+            words += QLatin1Char(' ');
+            words += c.toLower();
+        } else {
+            words += c;
+        }
+    }
+    return words;
+}
+
+QAccessibleInterface *InterfaceOf(QObject *object)
+{
+    return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+}
+
+// A framework control; also the base of the list item.
+class AccessibleControl : public QAccessibleWidget
+{
+public:
+    AccessibleControl(TControl *control, QAccessible::Role role)
+        : QAccessibleWidget(control, role)
+    {
+    }
+
+    TControl *Control() const { return static_cast<TControl *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            if (auto *label = qobject_cast<TLabel *>(widget()))
+                return label->Text();
+            if (qobject_cast<TImage *>(widget())) {
+                const QString name = AccessibleNameFromStyleName(Control()->StyleName());
+                return name.isEmpty() ? Control()->Name() : name;
+            }
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    // Items out of view, and their parts, keep stale geometry: report them as off screen.
+    QRect rect() const override { return widget()->isVisible() ? QAccessibleWidget::rect() : QRect(); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!widget()->isVisible()) {
+            state.invisible = true;
+            state.offscreen = true;
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (Control()->OnClick())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != pressAction() || !Control()->OnClick()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        // Deferred, as a push button's press is: the handler may run a modal box, and the
+        // assistive technology that asked must get its answer first. Same route as a click:
+        // the OnClick handler with the control as Sender.
+        QPointer<TControl> target = Control();
+        QTimer::singleShot(0, target, [target] {
+            if (const TNotifyEvent handler = target->OnClick())
+                handler(target);
+        });
+    }
+};
+
+// The selection moved from previous to current (either may be null): the items' selected
+// states changed, and a focused list moves the focus with its current item.
+void AnnounceSelection(TListBox *list, TListBoxItem *previous, TListBoxItem *current)
+{
+    if (current == previous)
+        return;
+    QAccessible::State selected;
+    selected.selected = true;
+    if (previous) {
+        QAccessibleStateChangeEvent change(previous, selected);
+        QAccessible::updateAccessibility(&change);
+        if (!current) {
+            QAccessibleEvent removed(previous, QAccessible::SelectionRemove);
+            QAccessible::updateAccessibility(&removed);
+        }
+    }
+    if (!current)
+        return;
+    QAccessibleStateChangeEvent change(current, selected);
+    QAccessible::updateAccessibility(&change);
+    QAccessibleEvent selection(current, QAccessible::Selection);
+    QAccessible::updateAccessibility(&selection);
+    if (list->hasFocus()) {
+        QAccessibleEvent focus(current, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+// The list's children are its items, not its widgets: the items live in hidden containers.
+class AccessibleListBox : public QAccessibleWidget
+{
+public:
+    explicit AccessibleListBox(TListBox *list)
+        : QAccessibleWidget(list, QAccessible::List)
+    {
+        // Qt 6.4 makes the interface when the list is first shown, listener or not; while no
+        // assistive technology is active, the announcement returns at once.
+        FSelectionWatch = QObject::connect(list, &TListBox::OnChange, list,
+                                           [list, previous = QPointer<TListBoxItem>(list->Selected())]() mutable {
+                                               AnnounceSelection(list, previous, list->Selected());
+                                               previous = list->Selected();
+                                           });
+    }
+
+    ~AccessibleListBox() override { QObject::disconnect(FSelectionWatch); }
+
+    TListBox *List() const { return static_cast<TListBox *>(widget()); }
+
+    int childCount() const override { return List()->Count(); }
+    QAccessibleInterface *child(int index) const override { return InterfaceOf(List()->ItemByIndex(index)); }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        auto *item = child ? qobject_cast<TListBoxItem *>(child->object()) : nullptr;
+        return item && item->ListBox() == List() ? item->Index() : -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QWidget *viewport = List()->viewport();
+        const QRect view(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+        for (TListBoxItem *item : List()->ItemsOnScreen())
+            if (view.intersected(QRect(item->mapToGlobal(QPoint(0, 0)), item->size())).contains(x, y))
+                return InterfaceOf(item);
+        return nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        if (List()->hasFocus())
+            if (TListBoxItem *current = List()->Selected())
+                return InterfaceOf(current);
+        return QAccessibleWidget::focusChild();
+    }
+
+private:
+    QMetaObject::Connection FSelectionWatch;
+};
+
+class AccessibleListItem : public AccessibleControl
+{
+public:
+    explicit AccessibleListItem(TListBoxItem *item)
+        : AccessibleControl(item, QAccessible::ListItem)
+    {
+    }
+
+    TListBoxItem *Item() const { return static_cast<TListBoxItem *>(widget()); }
+
+    // An item taken out of its list belongs to no tree.
+    QAccessibleInterface *parent() const override { return InterfaceOf(Item()->ListBox()); }
+
+    int childCount() const override { return int(Parts().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const std::vector<TControl *> parts = Parts();
+        return index >= 0 && size_t(index) < parts.size() ? InterfaceOf(parts[size_t(index)]) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const std::vector<TControl *> parts = Parts();
+        const auto it = std::find(parts.begin(), parts.end(), child ? child->object() : nullptr);
+        return it == parts.end() ? -1 : int(it - parts.begin());
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            // An item whose own text is empty is named by the first text its template shows
+            // through style data: the caption of its name band.
+            if (!Item()->Text().isEmpty())
+                return Item()->Text();
+            for (const auto &pair : Item()->AllStylesData())
+                if (pair.second.userType() == QMetaType::QString && !pair.second.toString().isEmpty())
+                    return pair.second.toString();
+            return QString();
+        }
+        return AccessibleControl::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = AccessibleControl::state();
+        const TListBox *list = Item()->ListBox();
+        state.selectable = list != nullptr;
+        state.selected = Item()->IsSelected();
+        // Reached with the arrow keys while the list has the focus.
+        state.focusable = list != nullptr;
+        state.focused = state.selected && list->hasFocus();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return Item()->ListBox() ? QStringList{pressAction()} : QStringList();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        TListBox *list = Item()->ListBox();
+        if (actionName != pressAction() || !list)
+            return;
+        // As the keyboard does: into view first, then select (which raises OnChange).
+        const int index = Item()->Index();
+        list->ScrollToItem(index);
+        list->SetItemIndex(index);
+    }
+
+    QString localizedActionDescription(const QString &actionName) const override
+    {
+        return actionName == pressAction() ? QStringLiteral("Selects the item") : QString();
+    }
+
+private:
+    // The parts of the presentation that show; hidden ones (a slot with nothing to hold) are
+    // not offered.
+    std::vector<TControl *> Parts() const
+    {
+        std::vector<TControl *> parts;
+        if (const TStylePresentation *presentation = Item()->Presentation())
+            for (TControl *control : presentation->Controls())
+                if (!control->isHidden())
+                    parts.push_back(control);
+        return parts;
+    }
+};
+
+} // namespace
+
+void InstallFrameworkAccessibility()
+{
+    // Installing twice would make Qt ask the factory twice per object.
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(FrameworkAccessibleFactory);
+}
+
+QAccessibleInterface *FrameworkAccessibleFactory(const QString &className, QObject *object)
+{
+    // Qt asks with each class name of the object's ancestry, most derived first, so an exact
+    // match means the object is of that class or derives from it.
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("TListBoxItem"))
+        return new AccessibleListItem(static_cast<TListBoxItem *>(object));
+    if (className == QLatin1String("TListBox"))
+        return new AccessibleListBox(static_cast<TListBox *>(object));
+    if (className == QLatin1String("TLabel"))
+        return new AccessibleControl(static_cast<TControl *>(object), QAccessible::StaticText);
+    if (className == QLatin1String("TImage"))
+        return new AccessibleControl(static_cast<TControl *>(object), QAccessible::Graphic);
+    if (className == QLatin1String("TPanel"))
+        return new AccessibleControl(static_cast<TControl *>(object), QAccessible::Pane);
+    if (className == QLatin1String("TControl"))
+        return new AccessibleControl(static_cast<TControl *>(object), QAccessible::Client);
+    if (className == QLatin1String("TForm"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}

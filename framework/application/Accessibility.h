@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QAccessibleInterface;
+class QObject;
+
+// Accessibility of the framework's controls, for screen readers and UI automation.
+//
+// InstallFrameworkAccessibility() installs the factory (TApplication does it when it is made;
+// a program or test on a plain QApplication calls it itself). The factory gives:
+// - TForm a Window, TPanel a Pane, TLabel a StaticText named by its Text, TImage a Graphic
+//   named by its accessibleName, else by the words of its style name without the "Img"
+//   prefix ("ImgDiskette" -> "Diskette", "ImgOpenFolder" -> "Open folder"), else by its
+//   component name. A control's description is its accessibleDescription, else its Hint. A
+//   control with an OnClick handler offers the Press action, which runs that handler with
+//   the control as Sender, as a pointer click does (deferred to the event loop).
+// - TListBox a List whose children are all its items in list order (not its widget tree, so
+//   the containers that hold the items stay out of sight); TListBoxItem a selectable ListItem
+//   named by its Text, else by the first text of its style data (its name band), whose children are the parts of its
+//   presentation and whose Press action selects it and scrolls it into view. When the
+//   selection changes, the items announce it, and a focused list moves the focus along.
+// TButton keeps Qt's push-button interface.
+QAccessibleInterface *FrameworkAccessibleFactory(const QString &className, QObject *object);
+
+// Installs FrameworkAccessibleFactory for the process, once.
+void InstallFrameworkAccessibility();

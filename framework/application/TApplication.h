@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// The application object. CreateForm only records a window class; Run creates the recorded
+// windows in order (the first becomes the main window), shows the main window, dispatches
+// events until it is closed, releases the windows and returns the exit code 0. Making the
+// application object installs the framework's accessibility.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    void Initialize();
+
+    template <class T>
+    void CreateForm(T *&reference)
+    {
+        FFactories.push_back({[&reference]() -> QWidget * {
+                                  reference = new T();
+                                  return reference;
+                              },
+                              [&reference] { reference = nullptr; }});
+    }
+
+    int Run();
+
+private:
+    struct TFormFactory {
+        std::function<QWidget *()> Create;
+        std::function<void()> Forget;
+    };
+    std::vector<TFormFactory> FFactories;
+    QWidget *FMainForm = nullptr;
+};
+
+// The one application object, set while it exists.
+extern TApplication *Application;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+class TStyleBook;
+
+// A top-level window. Its aligned children are placed by its TAlignedLayout, from their design
+// rects and margins, whenever it is resized or one of them changes. A window description calls
+// Loaded() once every control exists: that places the controls, orders the keyboard focus
+// chain by the controls' TabOrder (siblings by TabOrder, a container's children where the
+// container stands) and raises OnCreate. With Position ScreenCenter the window is centred on
+// its screen when first shown.
+class TForm : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(TFormPosition Position READ Position WRITE SetPosition)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+
+public:
+    enum class TFormPosition { Designed, ScreenCenter };
+    Q_ENUM(TFormPosition)
+
+    explicit TForm(QWidget *parent = nullptr);
+
+    QString Name() const { return objectName(); }
+    TFormPosition Position() const { return FPosition; }
+    void SetPosition(TFormPosition position) { FPosition = position; }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool show);
+    // The window's own style book, consulted first by its controls; none by default.
+    TStyleBook *StyleBook() const { return FStyleBook; }
+    void SetStyleBook(TStyleBook *book) { FStyleBook = book; }
+
+    // The controls of the description are built: place them, order the focus chain and raise
+    // OnCreate.
+    void Loaded();
+
+Q_SIGNALS:
+    void OnCreate(QObject *Sender);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void OrderFocusChain();
+
+    TStyleBook *FStyleBook = nullptr;
+    TFormPosition FPosition = TFormPosition::Designed;
+    bool FShowHint = true;
+    bool FPlaced = false;
+};

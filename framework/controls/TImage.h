@@ -1,0 +1,51 @@
+#pragma once
+
+#include "TControl.h"
+
+#include <QImage>
+#include <QMetaType>
+#include <QVector>
+
+// One picture at one scale of a multi-resolution bitmap.
+struct TBitmapItem {
+    double Scale = 1.0;
+    QString Name;
+    QImage Image;
+};
+
+// A picture kept at several scales; the nominal size is that of the 1.0 variant.
+struct TBitmapMultiResolution {
+    QVector<TBitmapItem> Items;
+    // The variant that suits a device pixel ratio best: the smallest scale at or above it,
+    // else the largest one.
+    const TBitmapItem *ItemForScale(double scale) const;
+    bool IsEmpty() const { return Items.isEmpty(); }
+};
+Q_DECLARE_METATYPE(TBitmapMultiResolution)
+
+// A picture box. It draws its bitmap by WrapMode (Fit: scaled to fit, proportions kept,
+// centred), rotated by RotationAngle degrees about the box's centre. Images take the mouse.
+class TImage : public TControl
+{
+    Q_OBJECT
+    Q_PROPERTY(TBitmapMultiResolution MultiResBitmap READ MultiResBitmap WRITE SetMultiResBitmap)
+    Q_PROPERTY(Framework::TImageWrapMode WrapMode READ WrapMode WRITE SetWrapMode)
+
+public:
+    explicit TImage(QWidget *parent = nullptr);
+
+    const TBitmapMultiResolution &MultiResBitmap() const { return FBitmap; }
+    void SetMultiResBitmap(const TBitmapMultiResolution &bitmap);
+    TImageWrapMode WrapMode() const { return FWrapMode; }
+    void SetWrapMode(TImageWrapMode mode);
+
+    // Where the picture lands inside the box, before rotation.
+    QRectF PictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TBitmapMultiResolution FBitmap;
+    TImageWrapMode FWrapMode = TImageWrapMode::Fit;
+};

@@ -1,0 +1,113 @@
+#include "TLabel.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+TLabel::TLabel(QWidget *parent)
+    : TControl(parent)
+{
+    SetHitTest(false);
+    SetSize(QSizeF(120, 17));
+}
+
+void TLabel::SetText(const QString &text)
+{
+    if (FText == text)
+        return;
+    FText = text;
+    if (FAutoSize)
+        FitToText();
+    update();
+    NotifyAccessibleNameChanged(this);
+}
+
+void TLabel::SetAutoSize(bool autoSize)
+{
+    FAutoSize = autoSize;
+    if (autoSize)
+        FitToText();
+}
+
+void TLabel::SetWordWrap(bool wordWrap)
+{
+    FWordWrap = wordWrap;
+    update();
+}
+
+void TLabel::SetTextAlign(TTextAlign align)
+{
+    FTextAlign = align;
+    update();
+}
+
+QSize TLabel::sizeHint() const
+{
+    // Every templated item measures the same few texts, and shaping a text costs more than
+    // building the label, so the last few measurements are kept (GUI thread only).
+    struct TMeasured {
+        QFont Font;
+        QString Text;
+        QSize Size;
+    };
+    static std::array<std::optional<TMeasured>, 4> recent;
+    static size_t next = 0;
+    const QFont labelFont = font();
+    for (const auto &measured : recent)
+        if (measured && measured->Text == FText && measured->Font == labelFont)
+            return measured->Size;
+    const QFontMetricsF metrics(labelFont);
+    const QSize size(int(std::ceil(metrics.horizontalAdvance(FText))), int(std::ceil(metrics.height())));
+    recent[next] = TMeasured{labelFont, FText, size};
+    next = (next + 1) % recent.size();
+    return size;
+}
+
+void TLabel::FitToText()
+{
+    FFitting = true;
+    SetSize(QSizeF(sizeHint()));
+    FFitting = false;
+}
+
+void TLabel::DesignRectChanged()
+{
+    if (FAutoSize && !FFitting)
+        FitToText();
+}
+
+void TLabel::changeEvent(QEvent *event)
+{
+    TControl::changeEvent(event);
+    if (event->type() == QEvent::FontChange && FAutoSize)
+        FitToText();
+}
+
+void TLabel::paintEvent(QPaintEvent *)
+{
+    if (FText.isEmpty() || Opacity() <= 0)
+        return;
+    QPainter painter(this);
+    painter.setOpacity(Opacity());
+    int flags = Qt::AlignVCenter | (FWordWrap ? Qt::TextWordWrap : 0);
+    switch (FTextAlign) {
+    case TTextAlign::Leading: flags |= Qt::AlignLeading; break;
+    case TTextAlign::Center: flags |= Qt::AlignHCenter; break;
+    case TTextAlign::Trailing: flags |= Qt::AlignTrailing; break;
+    }
+    painter.setPen(palette().color(QPalette::WindowText));
+    if (!FWordWrap && FTextAlign == TTextAlign::Leading && layoutDirection() == Qt::LeftToRight
+        && !FText.contains(QLatin1Char('\n'))) {
+        // One line from the left edge needs no layout pass: status lines repaint on every
+        // change of the list, and laying out their text cost more than the rest of the paint.
+        const QFontMetricsF metrics(font());
+        painter.setClipRect(rect());
+        painter.drawText(QPointF(0, (height() - metrics.height()) / 2 + metrics.ascent()), FText);
+        return;
+    }
+    painter.drawText(rect(), flags, FText);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "TControl.h"
+
+// A text label. It draws its text vertically centred and horizontally by TextAlign; with
+// AutoSize on, its design size follows the text, whatever size it is given. Labels are transparent for the mouse unless
+// HitTest is turned on.
+class TLabel : public TControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
+    Q_PROPERTY(Framework::TTextAlign TextAlign READ TextAlign WRITE SetTextAlign)
+
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+
+    QString Text() const { return FText; }
+    void SetText(const QString &text);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool autoSize);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool wordWrap);
+    TTextAlign TextAlign() const { return FTextAlign; }
+    void SetTextAlign(TTextAlign align);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void DesignRectChanged() override;
+
+private:
+    void FitToText();
+
+    QString FText;
+    TTextAlign FTextAlign = TTextAlign::Leading;
+    bool FAutoSize = false;
+    bool FWordWrap = true;
+    bool FFitting = false;
+};

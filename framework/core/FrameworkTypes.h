@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QMarginsF>
+#include <QMetaType>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+// Value types shared by every control of the framework layer. They live in a Q_NAMESPACE so
+// that template data and window descriptions can name them as text ("Top", "crHelp").
+namespace Framework {
+Q_NAMESPACE
+
+// Where a control places itself inside its parent's content area.
+enum class TAlignLayout {
+    None, Top, Left, Right, Bottom, MostTop, MostBottom, MostLeft, MostRight,
+    Client, Contents, Center, VertCenter, HorzCenter, Horizontal, Vertical
+};
+Q_ENUM_NS(TAlignLayout)
+
+// Pointer shapes; the values are the ones callers store (crHelp is -20, crHandPoint -21).
+enum TCursor {
+    crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeAll = -22,
+    crHourGlass = -11, crNo = -18, crHelp = -20, crHandPoint = -21
+};
+Q_ENUM_NS(TCursor)
+
+// How a picture is drawn into its box.
+enum class TImageWrapMode { Fit, Stretch, Original, Center, Tile, Place };
+Q_ENUM_NS(TImageWrapMode)
+
+// Horizontal placement of a text inside its box.
+enum class TTextAlign { Leading, Center, Trailing };
+Q_ENUM_NS(TTextAlign)
+
+} // namespace Framework
+
+Q_DECLARE_METATYPE(QMarginsF)
+
+using Framework::TAlignLayout;
+using Framework::TCursor;
+using Framework::TImageWrapMode;
+using Framework::TTextAlign;
+using Framework::crDefault;
+using Framework::crHelp;
+using Framework::crHandPoint;
+
+// An event handler: called with the object that raised the event as Sender.
+using TNotifyEvent = std::function<void(QObject *Sender)>;
+
+// Binds a handler method to its receiver; the handler is skipped once the receiver is gone.
+template <class Receiver>
+TNotifyEvent MakeNotifyEvent(Receiver *receiver, void (Receiver::*method)(QObject *))
+{
+    QPointer<Receiver> guard(receiver);
+    return [guard, method](QObject *sender) {
+        if (guard)
+            (guard.data()->*method)(sender);
+    };
+}

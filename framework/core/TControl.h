@@ -1,0 +1,117 @@
+#pragma once
+
+#include "FrameworkTypes.h"
+#include "TAlignedLayout.h"
+
+#include <QMarginsF>
+#include <QPointF>
+#include <QSizeF>
+#include <QWidget>
+
+struct TStyleNodeDesc;
+
+// Base of the framework's own visual controls. The component name is the QObject objectName;
+// the style name (the key that finds a part inside a templated presentation) is separate, so
+// renaming a part never breaks a look-up by its style name.
+//
+// HitTest off makes the control transparent for the mouse: presses go to what lies beneath.
+// A hit-testable control takes its presses itself and calls OnClick when a press is released
+// over it. Opacity and RotationAngle are properties so that animations can drive them by name.
+class TControl : public QWidget, public TAlignedWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString StyleName READ StyleName WRITE SetStyleName)
+    Q_PROPERTY(Framework::TAlignLayout Align READ Align WRITE SetAlign)
+    Q_PROPERTY(QMarginsF Margins READ Margins WRITE SetMargins)
+    Q_PROPERTY(QPointF Position READ Position WRITE SetPosition)
+    Q_PROPERTY(QSizeF Size READ Size WRITE SetSize)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(bool HitTest READ HitTest WRITE SetHitTest)
+    Q_PROPERTY(Framework::TCursor Cursor READ Cursor WRITE SetCursor)
+    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
+    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+    Q_PROPERTY(double Opacity READ Opacity WRITE SetOpacity)
+    Q_PROPERTY(double RotationAngle READ RotationAngle WRITE SetRotationAngle)
+    Q_PROPERTY(bool IsMouseOver READ IsMouseOver)
+
+public:
+    explicit TControl(QWidget *parent = nullptr);
+    ~TControl() override;
+
+    QString Name() const { return objectName(); }
+    void SetName(const QString &name) { setObjectName(name); }
+    // The run-time class name, "TLabel" for a label.
+    QString ClassName() const { return QString::fromLatin1(metaObject()->className()); }
+
+    QString StyleName() const { return FStyleName; }
+    void SetStyleName(const QString &name) { FStyleName = name; }
+
+    // Align, Margins, Position, Size and DesignRect come from TAlignedWidget.
+    double Height() const { return DesignRect().height(); }
+    void SetHeight(double height) { SetSize(QSizeF(DesignRect().width(), height)); }
+
+    bool Visible() const { return !isHidden(); }
+    void SetVisible(bool visible) { setVisible(visible); }
+
+    bool HitTest() const { return FHitTest; }
+    void SetHitTest(bool hitTest);
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor cursor);
+    QString Hint() const { return toolTip(); }
+    void SetHint(const QString &hint) { setToolTip(hint); }
+    // Place among the siblings in the keyboard focus order; a window orders its focus chain
+    // by it when it is loaded.
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int order) { FTabOrder = order; }
+
+    double Opacity() const { return FOpacity; }
+    void SetOpacity(double opacity);
+    double RotationAngle() const { return FRotationAngle; }
+    void SetRotationAngle(double angle);
+
+    bool IsMouseOver() const { return FIsMouseOver; }
+
+    // Called with this control as Sender when a press is released over it.
+    const TNotifyEvent &OnClick() const { return FOnClick; }
+    void SetOnClick(TNotifyEvent handler) { FOnClick = std::move(handler); }
+
+    // The template node this control was made from, if any. Its animations are made on the
+    // first trigger that concerns them, by the maker that the template layer installs.
+    using TAnimationMaker = void (*)(const TStyleNodeDesc &desc, TControl *target);
+    void SetStyleDescription(const TStyleNodeDesc *desc) { FStyleDesc = desc; }
+    static void SetAnimationMaker(TAnimationMaker maker);
+
+    // Stops every animation of this control and of its child controls.
+    void StopAnimations();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    virtual void Click();
+    void SetIsMouseOver(bool over);
+
+private:
+    void RaiseTrigger(const QString &property);
+
+    QString FStyleName;
+    TNotifyEvent FOnClick;
+    const TStyleNodeDesc *FStyleDesc = nullptr;
+    double FOpacity = 1.0;
+    double FRotationAngle = 0.0;
+    int FTabOrder = 0;
+    TCursor FCursor = crDefault;
+    bool FHitTest = true;
+    bool FIsMouseOver = false;
+    bool FPressed = false;
+    bool FStyleAnimationsMade = false;
+};
+
+// Maps a framework cursor value to Qt's pointer shape (crHelp: the arrow with a question mark).
+Qt::CursorShape CursorShapeOf(TCursor cursor);
+
+// Tells assistive technology that the name of object changed; costs nothing while no
+// assistive technology is active, and nothing for what is not on screen.
+void NotifyAccessibleNameChanged(QObject *object);

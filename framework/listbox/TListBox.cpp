@@ -1,0 +1,379 @@
+#include "TListBox.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+// Most children any container of items holds: keeps per-sibling work in Qt bounded.
+constexpr int kFanOut = 64;
+// Container levels between the viewport and the items: 64^3 items before the top level grows.
+constexpr int kLevels = 3;
+
+// Appending moves the scroll range on every item, but once the slider has shrunk to its
+// smallest the bar no longer looks any different; repainting it anyway cost more than
+// building the item. So a range change repaints only when the bar's look changed since it
+// was last painted.
+class TListScrollBar : public QScrollBar
+{
+public:
+    explicit TListScrollBar(QWidget *parent)
+        : QScrollBar(Qt::Vertical, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        FPainted = Look();
+        QScrollBar::paintEvent(event);
+    }
+
+    void sliderChange(SliderChange change) override
+    {
+        // Transient bars flash on a change, which only QScrollBar knows how to do.
+        if (change == SliderRangeChange && FPainted && *FPainted == Look()
+            && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this))
+            return;
+        QScrollBar::sliderChange(change);
+    }
+
+private:
+    struct TLook {
+        QRect Slider;
+        bool AtMinimum = false;
+        bool AtMaximum = false;
+        bool operator==(const TLook &other) const
+        {
+            return Slider == other.Slider && AtMinimum == other.AtMinimum && AtMaximum == other.AtMaximum;
+        }
+    };
+
+    TLook Look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                option.sliderPosition <= option.minimum, option.sliderPosition >= option.maximum};
+    }
+
+    std::optional<TLook> FPainted;
+};
+} // namespace
+
+// The tree of plain widgets that holds the list's items: kLevels levels of containers, each
+// with at most kFanOut children, so that no per-sibling work in Qt grows with the list. Items
+// are appended to the newest leaf container in list order, so the items of one container are
+// consecutive rows. Only containers that hold items on screen are shown, each covering
+// exactly the rows of its items on screen: containers never overlap, and hit-testing finds the
+// right item.
+class TItemContainers
+{
+public:
+    explicit TItemContainers(QWidget *viewport)
+        : FViewport(viewport), FAppendChain(size_t(kLevels), nullptr) {}
+
+    // The leaf container that takes the next item; full containers are followed by new ones.
+    QWidget *ForNewItem()
+    {
+        // FAppendChain[0] is the leaf, FAppendChain[k] its ancestor k levels up; the top level
+        // sits in the viewport.
+        int level = 0;
+        while (level < kLevels && (!FAppendChain[size_t(level)] || FAppendChain[size_t(level)]->children().size() >= kFanOut))
+            ++level;
+        for (int k = std::min(level, kLevels) - 1; k >= 0; --k) {
+            QWidget *parent = k + 1 < kLevels ? FAppendChain[size_t(k + 1)] : FViewport;
+            auto *container = new QWidget(parent);
+            container->hide();
+            FAppendChain[size_t(k)] = container;
+        }
+        return FAppendChain[0];
+    }
+
+    // Whether an item in container may be appended after an item in lastContainer and keep
+    // the rows of each container consecutive.
+    bool KeepsOrder(const QWidget *container, const QWidget *lastContainer) const
+    {
+        return !lastContainer || container == lastContainer;
+    }
+
+    // Shows the containers of the items on screen, sized to their rows (given in viewport
+    // coordinates, one per item), hides the ones no longer needed, and places the items.
+    void Show(const QVector<TListBoxItem *> &items, const QVector<QRect> &rows)
+    {
+        QVector<QPair<QWidget *, QRect>> areas;
+        auto areaOf = [&areas](QWidget *container) -> QRect * {
+            for (auto &area : areas)
+                if (area.first == container)
+                    return &area.second;
+            return nullptr;
+        };
+        for (int i = 0; i < items.size(); ++i)
+            for (QWidget *c = items[i]->parentWidget(); c && c != FViewport; c = c->parentWidget()) {
+                if (QRect *area = areaOf(c))
+                    *area |= rows[i];
+                else
+                    areas.push_back({c, rows[i]});
+            }
+        for (QWidget *container : std::as_const(FOnScreen))
+            if (!areaOf(container))
+                container->hide();
+        FOnScreen.clear();
+        for (const auto &area : std::as_const(areas)) {
+            QWidget *parent = area.first->parentWidget();
+            const QRect *parentArea = parent == FViewport ? nullptr : areaOf(parent);
+            area.first->setGeometry(parentArea ? area.second.translated(-parentArea->topLeft()) : area.second);
+            area.first->show();
+            FOnScreen.push_back(area.first);
+        }
+        for (int i = 0; i < items.size(); ++i) {
+            items[i]->setGeometry(rows[i].translated(-areaOf(items[i]->parentWidget())->topLeft()));
+            items[i]->show();
+        }
+    }
+
+private:
+    QWidget *FViewport;
+    std::vector<QWidget *> FAppendChain; // containers that take the next new item, leaf first
+    QVector<QWidget *> FOnScreen;
+};
+
+TListBox::TListBox(QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , TAlignedWidget(this)
+    , FContainers(std::make_unique<TItemContainers>(viewport()))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new TListScrollBar(this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(20);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+}
+
+TListBox::~TListBox()
+{
+    // The items go with the containers once this part of the list is gone: let them know.
+    for (TListBoxItem *item : FItems)
+        item->FList = nullptr;
+    FItems.clear();
+}
+
+TListBoxItem *TListBox::ItemByIndex(int index) const
+{
+    return index >= 0 && index < Count() ? FItems[size_t(index)] : nullptr;
+}
+
+TListBoxItem *TListBox::Selected() const
+{
+    return ItemByIndex(FItemIndex);
+}
+
+void TListBox::SetItemIndex(int index)
+{
+    if (index < -1 || index >= Count())
+        index = -1;
+    if (index == FItemIndex)
+        return;
+    TListBoxItem *previous = Selected();
+    FItemIndex = index;
+    if (previous)
+        previous->update();
+    if (TListBoxItem *current = Selected())
+        current->update();
+    Q_EMIT OnChange(this);
+}
+
+QWidget *TListBox::ContainerForNewItem()
+{
+    return FContainers->ForNewItem();
+}
+
+void TListBox::Append(TListBoxItem *item)
+{
+    if (!item || item->FList == this)
+        return;
+    if (item->FList)
+        item->FList->RemoveObject(item);
+    // An item made before the last one, or owned elsewhere, moves to the newest container.
+    if (!FContainers->KeepsOrder(item->parentWidget(), FItems.empty() ? nullptr : FItems.back()->parentWidget())) {
+        QWidget *container = FContainers->ForNewItem();
+        if (item->parentWidget() != container) {
+            item->setParent(container);
+            item->hide();
+        }
+    }
+    const int top = FContentHeight;
+    item->FList = this;
+    item->FIndex = Count();
+    FItems.push_back(item);
+    FOffsets.push_back(top);
+    FContentHeight = top + int(item->Height());
+    UpdateScrollRange();
+    const int viewTop = verticalScrollBar()->value();
+    if (top < viewTop + viewport()->height() && FContentHeight > viewTop)
+        UpdateItemsOnScreen();
+}
+
+void TListBox::RemoveObject(TListBoxItem *item)
+{
+    if (!item || item->FList != this)
+        return;
+    const int index = item->FIndex;
+    FItems.erase(FItems.begin() + index);
+    FOffsets.erase(FOffsets.begin() + index);
+    item->FList = nullptr;
+    item->FIndex = -1;
+    item->StopAnimations();
+    item->hide();
+    FOnScreen.removeOne(item);
+    UpdatePositionsFrom(index);
+    const bool selectionLost = FItemIndex == index;
+    if (FItemIndex > index)
+        --FItemIndex;
+    else if (selectionLost)
+        FItemIndex = -1;
+    UpdateScrollRange();
+    UpdateItemsOnScreen();
+    if (selectionLost)
+        Q_EMIT OnChange(this);
+}
+
+void TListBox::ItemHeightChanged(TListBoxItem *item)
+{
+    if (item->FList != this)
+        return;
+    UpdatePositionsFrom(item->FIndex);
+    UpdateScrollRange();
+    UpdateItemsOnScreen();
+}
+
+void TListBox::ItemPressed(TListBoxItem *item)
+{
+    setFocus(Qt::MouseFocusReason);
+    SetItemIndex(item->Index());
+}
+
+void TListBox::UpdatePositionsFrom(int from)
+{
+    int top = from > 0 ? FOffsets[size_t(from - 1)] + int(FItems[size_t(from - 1)]->Height()) : 0;
+    for (size_t i = size_t(from); i < FItems.size(); ++i) {
+        FItems[i]->FIndex = int(i);
+        FOffsets[i] = top;
+        top += int(FItems[i]->Height());
+    }
+    FContentHeight = top;
+}
+
+void TListBox::ScrollToItem(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    const int top = FOffsets[size_t(index)];
+    const int bottom = top + int(FItems[size_t(index)]->Height());
+    QScrollBar *bar = verticalScrollBar();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(std::min(top, bottom - viewport()->height()));
+}
+
+void TListBox::keyPressEvent(QKeyEvent *event)
+{
+    if (Count() == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int last = Count() - 1;
+    const int current = FItemIndex;
+    const int page = std::max(1, viewport()->height() / std::max(1, int(FItems.front()->Height())));
+    int next = current;
+    switch (event->key()) {
+    case Qt::Key_Up: next = current < 0 ? 0 : std::max(0, current - 1); break;
+    case Qt::Key_Down: next = current < 0 ? 0 : std::min(last, current + 1); break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = last; break;
+    case Qt::Key_PageUp: next = std::max(0, current - page); break;
+    case Qt::Key_PageDown: next = std::min(last, std::max(0, current) + page); break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    ScrollToItem(next);
+    SetItemIndex(next);
+}
+
+void TListBox::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRange();
+    UpdateItemsOnScreen();
+}
+
+void TListBox::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    UpdateItemsOnScreen();
+}
+
+void TListBox::scrollContentsBy(int, int)
+{
+    UpdateItemsOnScreen();
+}
+
+void TListBox::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (TListBoxItem *current = Selected())
+        current->update();
+}
+
+void TListBox::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (TListBoxItem *current = Selected())
+        current->update();
+}
+
+void TListBox::UpdateScrollRange()
+{
+    QScrollBar *bar = verticalScrollBar();
+    bar->setPageStep(std::max(1, viewport()->height()));
+    bar->setRange(0, std::max(0, FContentHeight - viewport()->height()));
+}
+
+int TListBox::IndexAt(int y) const
+{
+    // The last item whose top is at or above y.
+    const auto it = std::upper_bound(FOffsets.begin(), FOffsets.end(), y);
+    return int(it - FOffsets.begin()) - 1;
+}
+
+QRect TListBox::ItemRectInViewport(const TListBoxItem *item) const
+{
+    return QRect(0, FOffsets[size_t(item->FIndex)] - verticalScrollBar()->value(), viewport()->width(),
+                 int(item->Height()));
+}
+
+void TListBox::UpdateItemsOnScreen()
+{
+    const int viewTop = verticalScrollBar()->value();
+    const int height = viewport()->height();
+
+    QVector<TListBoxItem *> onScreen;
+    QVector<QRect> rows;
+    for (int i = std::max(0, IndexAt(viewTop)); i < Count() && FOffsets[size_t(i)] < viewTop + height; ++i)
+        if (FItems[size_t(i)]->Height() > 0) {
+            onScreen.push_back(FItems[size_t(i)]);
+            rows.push_back(ItemRectInViewport(FItems[size_t(i)]));
+        }
+    for (TListBoxItem *item : std::as_const(FOnScreen))
+        if (!onScreen.contains(item))
+            item->hide();
+    FContainers->Show(onScreen, rows);
+    FOnScreen = onScreen;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "FrameworkTypes.h"
+#include "TAlignedLayout.h"
+#include "TListBoxItem.h"
+
+#include <QAbstractScrollArea>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+class TItemContainers;
+
+// A vertical list of items. Items are placed one under the other in the order they were
+// appended; only those that intersect the visible area are shown and placed, so paint and
+// hit-testing never see the rest, and appending costs the same at any length. Item widgets
+// sit in a tree of containers that hold at most a fixed number of children each; that tree is
+// the list's own business (TItemContainers, in TListBox.cpp).
+//
+// OnChange is raised whenever the selected item changes: by a click, by the keyboard (Up,
+// Down, Home, End, Page Up, Page Down) or by SetItemIndex, and when the selected item is
+// taken out of the list.
+class TListBox : public QAbstractScrollArea, public TAlignedWidget, public TItemList
+{
+    Q_OBJECT
+    Q_PROPERTY(Framework::TAlignLayout Align READ Align WRITE SetAlign)
+    Q_PROPERTY(QMarginsF Margins READ Margins WRITE SetMargins)
+    Q_PROPERTY(QPointF Position READ Position WRITE SetPosition)
+    Q_PROPERTY(QSizeF Size READ Size WRITE SetSize)
+    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+    Q_PROPERTY(bool DisableFocusEffect READ DisableFocusEffect WRITE SetDisableFocusEffect)
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
+    Q_PROPERTY(int Count READ Count)
+
+public:
+    explicit TListBox(QWidget *parent = nullptr);
+    ~TListBox() override;
+
+    // Align, Margins, Position and Size come from TAlignedWidget.
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int order) { FTabOrder = order; }
+    bool DisableFocusEffect() const { return FDisableFocusEffect; }
+    void SetDisableFocusEffect(bool disable) { FDisableFocusEffect = disable; }
+    QString Hint() const { return toolTip(); }
+    void SetHint(const QString &hint) { setToolTip(hint); }
+
+    int Count() const { return int(FItems.size()); }
+    TListBoxItem *ItemByIndex(int index) const;
+    // The selected item, or null.
+    TListBoxItem *Selected() const override;
+    // Zero-based index of the selected item, -1 when none is selected.
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int index);
+    // Takes the item out of the list and off the screen without destroying it; the list keeps
+    // owning it until the list itself is released.
+    void RemoveObject(TListBoxItem *item) override;
+    // Scrolls as little as needed for the item at index to be fully visible.
+    void ScrollToItem(int index);
+    // The items on screen now, top to bottom.
+    QVector<TListBoxItem *> ItemsOnScreen() const { return FOnScreen; }
+
+    // What items ask of their list (TItemList).
+    TListBox *AsListBox() override { return this; }
+    QWidget *ContainerForNewItem() override;
+    void Append(TListBoxItem *item) override;
+    void ItemHeightChanged(TListBoxItem *item) override;
+    void ItemPressed(TListBoxItem *item) override;
+    bool HasFocus() const override { return hasFocus(); }
+
+Q_SIGNALS:
+    void OnChange(QObject *Sender);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Sets index and top of every item from `from` on, and the content height.
+    void UpdatePositionsFrom(int from);
+    void UpdateScrollRange();
+    void UpdateItemsOnScreen();
+    int IndexAt(int y) const;
+    QRect ItemRectInViewport(const TListBoxItem *item) const;
+
+    std::vector<TListBoxItem *> FItems;
+    std::vector<int> FOffsets; // top of each item in content coordinates
+    std::unique_ptr<TItemContainers> FContainers;
+    QVector<TListBoxItem *> FOnScreen;
+    int FItemIndex = -1;
+    int FContentHeight = 0;
+    int FTabOrder = 0;
+    bool FDisableFocusEffect = false;
+};

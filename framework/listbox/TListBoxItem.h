@@ -1,0 +1,108 @@
+#pragma once
+
+#include "TControl.h"
+#include "TStylePresentation.h"
+
+#include <QPair>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+class TListBox;
+class TListBoxItem;
+
+// What an item needs of the list it is in; TListBox is the one list there is. Items talk to
+// their list only through this.
+class TItemList
+{
+public:
+    virtual TListBox *AsListBox() = 0;
+    // The widget that a new item owned by the list starts in.
+    virtual QWidget *ContainerForNewItem() = 0;
+    // Item Parent := list: appends the item after the last one and shows it if in view.
+    virtual void Append(TListBoxItem *item) = 0;
+    virtual void RemoveObject(TListBoxItem *item) = 0;
+    // The item's height changed: the items below it move.
+    virtual void ItemHeightChanged(TListBoxItem *item) = 0;
+    // A press on the item: the list takes the focus and selects it.
+    virtual void ItemPressed(TListBoxItem *item) = 0;
+    virtual TListBoxItem *Selected() const = 0;
+    virtual bool HasFocus() const = 0;
+
+protected:
+    ~TItemList() = default;
+};
+
+// One item of a TListBox. It is created owned by a component (the list, usually) and shows
+// nothing until SetParent puts it into a list. Its look comes from the template named by
+// StyleLookup; without one it is a plain row showing its own Text. It keeps its style data
+// pairs and applies them every time its presentation is built. Its TAlignedLayout places the
+// presentation's tree inside it.
+class TListBoxItem : public TControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(QString StyleLookup READ StyleLookup WRITE SetStyleLookup)
+    Q_PROPERTY(bool IsSelected READ IsSelected)
+
+public:
+    // An unparented item owned by owner: a TListBox keeps it until the list is released,
+    // any other widget as an ordinary child.
+    explicit TListBoxItem(QObject *owner);
+    ~TListBoxItem() override;
+
+    QString Text() const { return FText; }
+    void SetText(const QString &text);
+
+    // Parent := list: appends the item after the last item of list and shows it there.
+    void SetParent(TItemList *list);
+    TListBox *ListBox() const { return FList ? FList->AsListBox() : nullptr; }
+    // Zero-based position in the list, or -1 when the item is in none.
+    int Index() const { return FList ? FIndex : -1; }
+    bool IsSelected() const;
+
+    QString StyleLookup() const { return FStyleLookup; }
+    // Chooses the template. An item already in a list builds its presentation at once.
+    void SetStyleLookup(const QString &name);
+    // Builds the presentation again from the template (now, if the item is in a list).
+    void NeedStyleLookup();
+    // Builds the presentation from StyleLookup now, or falls back to the plain row.
+    void ApplyStyleLookup();
+
+    QVariant StylesData(const QString &key) const;
+    // Every stored pair, in the order the keys were first set.
+    const QVector<QPair<QString, QVariant>> &AllStylesData() const { return FStylesData; }
+    // Stores the pair and applies it to the part whose style name is key, if there is one.
+    void SetStylesData(const QString &key, const QVariant &value);
+
+    // Finds the part with that style name in the current presentation; true, with part set,
+    // only when it exists and is a T or derives from it.
+    template <class T>
+    bool FindStyleResource(const QString &styleName, T *&part) const
+    {
+        part = FPresentation ? qobject_cast<T *>(FPresentation->FindControl(styleName)) : nullptr;
+        return part != nullptr;
+    }
+
+    const TStylePresentation *Presentation() const { return FPresentation.get(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void DesignRectChanged() override;
+
+private:
+    friend class TListBox; // keeps the item's list and index
+    static QWidget *InitialParentFor(QObject *owner);
+
+    TAlignedLayout *FLayout;
+    QString FText;
+    QString FStyleLookup;
+    QVector<QPair<QString, QVariant>> FStylesData;
+    std::unique_ptr<TStylePresentation> FPresentation;
+    TItemList *FList = nullptr;
+    int FIndex = -1;
+    bool FNeedStyle = false;
+};

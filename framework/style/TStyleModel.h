@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TStyleClassRegistry.h"
+#include "TStyleElements.h"
+
+#include <QHash>
+#include <QMetaProperty>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+// One property setting of a template node, resolved against the class when the data is read.
+struct TStyleProperty {
+    QMetaProperty Property;
+    QVariant Value;
+};
+
+// One node of a template: immutable once read, shared by every presentation made from it.
+// Nodes that are built (visible, not animations) are numbered in pre-order; a presentation
+// keeps its state for them in an array indexed by that number.
+struct TStyleNodeDesc {
+    const TStyleClass *Class = nullptr;
+    QString StyleName;
+    QString Path; // "MyLB_CustomStyle/text/LytMainOnTextProp", for messages
+    bool Visible = true;
+    QVector<TStyleProperty> Properties;
+    std::unique_ptr<TStyleElement> Prototype; // elements only: the node's settings applied
+    std::vector<std::unique_ptr<TStyleNodeDesc>> Children;
+    std::vector<const TStyleNodeDesc *> BuiltChildren; // the children that are built, in order
+    int Index = 0;      // position among the built nodes of its tree, pre-order
+    int BuiltCount = 0; // root only: number of built nodes in the tree
+
+    // Whether a presentation builds this node: visible, and not an animation.
+    bool IsBuilt() const { return Visible && Class->Kind() != TStyleClass::Animation; }
+    // Writes the node's settings onto an object of its class.
+    void ApplyTo(QObject *object) const;
+};
+using TStyleResource = std::shared_ptr<const TStyleNodeDesc>;
+
+// The resources of one platform inside a style book.
+struct TStyleEntry {
+    QString Platform;
+    QHash<QString, TStyleResource> Resources;
+    QStringList ResourceOrder;
+};
+
+// What reading style book data gave: the entries with every resource that was valid, and one
+// message per resource that was skipped ("file: path: what is wrong").
+struct TStyleLoadResult {
+    QVector<TStyleEntry> Entries;
+    QStringList Errors;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "TStyleModel.h"
+
+#include <QString>
+
+class QWidget;
+class TStyleBook;
+
+// Where controls find templates by name: the style book of their window, the active platform
+// style, and the application-wide pool that style books register their resources in.
+namespace TStylePool {
+// Name of the platform style in use, "Windows 10 Desktop" when none was set.
+QString PlatformName();
+void SetPlatformName(const QString &name);
+// The active platform style: resources that come with the platform rather than a style book.
+void SetPlatformStyle(const QString &name, TStyleResource resource);
+// The application-wide pool; the newest registration of a name wins.
+void RegisterResource(const QString &name, TStyleResource resource, const TStyleBook *owner);
+void UnregisterResources(const TStyleBook *owner);
+// Looks a template up: the style book of the control's window (if it has one), then the
+// active platform style, then the pool. Null when none has it.
+TStyleResource FindResource(const QString &name, const QWidget *control);
+} // namespace TStylePool

@@ -1,0 +1,128 @@
+#include "TStylePresentation.h"
+
+#include "TControl.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+void CreateStyleAnimations(const TStyleNodeDesc &desc, TControl *target)
+{
+    for (const auto &child : desc.Children)
+        if (child->Class->Kind() == TStyleClass::Animation)
+            child->ApplyTo(child->Class->CreateAnimation(target));
+}
+} // namespace
+
+TStylePresentation::TStylePresentation(TStyleResource resource, QWidget *host)
+    : FResource(std::move(resource))
+    , FNodes(new TNodeState[FResource->BuiltCount])
+{
+    TControl::SetAnimationMaker(&CreateStyleAnimations);
+    for (int i = 0; i < FResource->BuiltCount; ++i)
+        FNodes[i].Owner = this;
+    // Pre-order, as the nodes are numbered.
+    auto build = [&](const TStyleNodeDesc &node, auto &&self) -> void {
+        TNodeState &state = FNodes[node.Index];
+        state.Desc = &node;
+        if (node.Class->Kind() == TStyleClass::Control) {
+            TControl *control = node.Class->CreateControl(host);
+            control->SetStyleName(node.StyleName);
+            // Nodes with a style name carry the same component name until someone renames them.
+            control->setObjectName(node.StyleName);
+            node.ApplyTo(control);
+            control->SetStyleDescription(&node);
+            control->show();
+            state.Control = control;
+        }
+        for (const TStyleNodeDesc *child : node.BuiltChildren)
+            self(*child, self);
+    };
+    build(*FResource, build);
+}
+
+TStylePresentation::~TStylePresentation()
+{
+    // A control may be the one whose event is being handled right now (a click that rebuilt
+    // its item), so it goes at the next turn of the loop; hidden at once, it no longer shows.
+    for (int i = 0; i < FResource->BuiltCount; ++i)
+        if (TControl *control = FNodes[i].Control) {
+            control->StopAnimations();
+            control->hide();
+            control->deleteLater();
+        }
+}
+
+TAlignInput TStylePresentation::TNodeState::AlignInput() const
+{
+    if (Control)
+        return Control->AlignInput();
+    const TStyleElement *element = Element();
+    return {element->Align, element->Margins, element->DesignRect, element->TakesSpace()};
+}
+
+void TStylePresentation::TNodeState::SetAlignedRect(const QRect &rect)
+{
+    Rect = rect;
+    if (Control)
+        Control->setGeometry(rect);
+}
+
+void TStylePresentation::Paint(QPainter &painter, const TStylePaintContext &context) const
+{
+    for (int i = 0; i < FResource->BuiltCount; ++i) {
+        const TNodeState &state = FNodes[i];
+        if (state.Desc->Class->Kind() == TStyleClass::Element && state.Element()->TakesSpace())
+            state.Element()->Paint(painter, QRectF(state.Rect), context);
+    }
+}
+
+TControl *TStylePresentation::FindControl(const QString &styleName) const
+{
+    for (int i = 0; i < FResource->BuiltCount; ++i)
+        if (TControl *control = FNodes[i].Control)
+            if (control->StyleName() == styleName)
+                return control;
+    return nullptr;
+}
+
+bool TStylePresentation::ApplyStyleData(const QString &key, const QVariant &value)
+{
+    for (int i = 0; i < FResource->BuiltCount; ++i) {
+        TNodeState &state = FNodes[i];
+        const TStyleNodeDesc &node = *state.Desc;
+        if (TControl *control = state.Control) {
+            if (control->StyleName() != key || control->metaObject()->indexOfProperty("Text") < 0)
+                continue;
+            control->setProperty("Text", value);
+            return true;
+        }
+        if (node.StyleName != key || !node.Prototype)
+            continue;
+        const int index = node.Prototype->MetaObject()->indexOfProperty("Text");
+        if (index < 0)
+            continue;
+        if (!state.OwnElement)
+            state.OwnElement = node.Prototype->Clone();
+        node.Prototype->MetaObject()->property(index).writeOnGadget(state.OwnElement.get(), value);
+        return true;
+    }
+    return false;
+}
+
+QRect TStylePresentation::NodeRect(const QString &styleName) const
+{
+    for (int i = 0; i < FResource->BuiltCount; ++i)
+        if (FNodes[i].Desc->StyleName == styleName)
+            return FNodes[i].Rect;
+    return QRect();
+}
+
+std::vector<TControl *> TStylePresentation::Controls() const
+{
+    std::vector<TControl *> controls;
+    for (int i = 0; i < FResource->BuiltCount; ++i)
+        if (TControl *control = FNodes[i].Control)
+            controls.push_back(control);
+    return controls;
+}

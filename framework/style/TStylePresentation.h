@@ -1,0 +1,66 @@
+#pragma once
+
+#include "TAlignedLayout.h"
+#include "TStyleElements.h"
+#include "TStyleModel.h"
+
+#include <QPointer>
+#include <QRect>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QWidget;
+class TControl;
+
+// An item's own copy of a template. Controls of the tree become child widgets of the host
+// (flat, in host coordinates, so no extra widget stands for a layout); light elements stay
+// shared prototypes until they must change. Nodes that the template hides are not built.
+// Animations of a control are made when a trigger first concerns them.
+//
+// The host's TAlignedLayout places the tree from RootNode(); the root fills the host whatever
+// its own alignment and size. The controls belong to the host as widgets: if the host goes
+// first, they go with it, and the presentation only forgets them.
+class TStylePresentation
+{
+public:
+    TStylePresentation(TStyleResource resource, QWidget *host);
+    ~TStylePresentation(); // the controls are hidden and deleted once control returns to the loop
+    TStylePresentation(const TStylePresentation &) = delete;
+    TStylePresentation &operator=(const TStylePresentation &) = delete;
+
+    const TStyleResource &Resource() const { return FResource; }
+    TAlignNode *RootNode() const { return &FNodes[0]; }
+
+    // Paints the light elements (the controls paint themselves on top).
+    void Paint(QPainter &painter, const TStylePaintContext &context) const;
+
+    // The control whose style name is styleName, or null.
+    TControl *FindControl(const QString &styleName) const;
+    // Sets the Text of the part whose style name is key; false when no part has a text.
+    bool ApplyStyleData(const QString &key, const QVariant &value);
+    // Rect of the node with that style name, in host coordinates; empty when not placed.
+    QRect NodeRect(const QString &styleName) const;
+    // Every control of the tree, pre-order.
+    std::vector<TControl *> Controls() const;
+
+private:
+    // One built node: the alignment layout places it, the presentation paints or forwards it.
+    struct TNodeState : TAlignNode {
+        const TStylePresentation *Owner = nullptr;
+        const TStyleNodeDesc *Desc = nullptr;
+        QPointer<TControl> Control;                 // controls
+        std::unique_ptr<TStyleElement> OwnElement;  // elements changed by this presentation
+        QRect Rect;
+
+        const TStyleElement *Element() const { return OwnElement ? OwnElement.get() : Desc->Prototype.get(); }
+        TAlignInput AlignInput() const override;
+        void SetAlignedRect(const QRect &rect) override;
+        int AlignChildCount() const override { return int(Desc->BuiltChildren.size()); }
+        TAlignNode *AlignChild(int i) const override { return &Owner->FNodes[Desc->BuiltChildren[size_t(i)]->Index]; }
+    };
+
+    TStyleResource FResource;
+    std::unique_ptr<TNodeState[]> FNodes; // indexed by TStyleNodeDesc::Index
+};
