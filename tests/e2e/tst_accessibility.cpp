@@ -2,7 +2,10 @@
 // through Qt's accessibility interfaces on the offscreen platform.
 
 #include "Accessibility.h"
-#include "Form2TestSupport.h"
+#include "Form2Driver.h"
+#include "MessageBoxes.h"
+#include "Parts.h"
+#include "Windows.h"
 #include "TDialogs.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -64,11 +67,8 @@ private Q_SLOTS:
     void pressOnPartReportsLikeAPointerClick_data();
     void pressOnPartReportsLikeAPointerClick();
     void focusFollowsTheCurrentItem();
-    void keyboardReachesControlsInTabOrderWithVisibleFocus();
 
 private:
-    // The window with count items, shown.
-    void ShowFormWithItems(int count);
     std::unique_ptr<TForm2> FForm;
 };
 
@@ -80,16 +80,7 @@ void TestAccessibility::init()
 void TestAccessibility::cleanup()
 {
     FForm.reset();
-    QTRY_VERIFY(VisibleTopLevelsOtherThan(nullptr).isEmpty());
-}
-
-void TestAccessibility::ShowFormWithItems(int count)
-{
-    FForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
-    for (int i = 0; i < count; i += 2)
-        FForm->Button1->click();
-    QCOMPARE(FForm->ListBox1->Count(), count);
+    QTRY_VERIFY(VisibleTopLevels().isEmpty());
 }
 
 void TestAccessibility::rolesNamesAndActions_data()
@@ -132,7 +123,7 @@ void TestAccessibility::rolesNamesAndActions()
     QFETCH(QString, description);
     QFETCH(QStringList, actions);
 
-    ShowFormWithItems(2);
+    QVERIFY(ShowWithItems(FForm.get(), 1));
     TListBoxItem *item = FForm->ListBox1->ItemByIndex(0);
     QAccessibleInterface *iface = nullptr;
     if (where == QLatin1String("Form2"))
@@ -184,7 +175,7 @@ void TestAccessibility::imageNameFallbacks()
 void TestAccessibility::treeHoldsAllItemsInListOrderAndNoContainers()
 {
     // Ten items 100 high in a list 311 high: most of them are out of view, in hidden containers.
-    ShowFormWithItems(10);
+    QVERIFY(ShowWithItems(FForm.get(), 5));
     TListBox *list = FForm->ListBox1;
     QAccessibleInterface *listIface = InterfaceOf(list);
 
@@ -246,7 +237,7 @@ void TestAccessibility::treeHoldsAllItemsInListOrderAndNoContainers()
 
 void TestAccessibility::pressOnItemSelectsItAndScrollsItIntoView()
 {
-    ShowFormWithItems(10);
+    QVERIFY(ShowWithItems(FForm.get(), 5));
     TListBox *list = FForm->ListBox1;
     QSignalSpy changes(list, &TListBox::OnChange);
     QAccessibleInterface *first = InterfaceOf(list->ItemByIndex(0));
@@ -282,12 +273,12 @@ void TestAccessibility::pressOnPartReportsLikeAPointerClick()
     QFETCH(QString, styleName);
     QFETCH(QString, className);
 
-    ShowFormWithItems(2);
+    QVERIFY(ShowWithItems(FForm.get(), 1));
     TListBoxItem *item = FForm->ListBox1->ItemByIndex(1);
-    auto *part = PartOf<TControl>(item, styleName);
+    auto *part = PartOf(item, styleName);
     QVERIFY(part);
-    QStringList reports;
-    TScopedMessagePresenter presenter([&reports](const QString &text) { reports << text; });
+    TMessageRecorder messages;
+    const QStringList &reports = messages.Texts;
 
     ClickCentreThroughWindow(part);
     QCOMPARE(reports, QStringList{QStringLiteral("Hello World... ") + className + QStringLiteral(" -> ") + part->Name()});
@@ -304,9 +295,7 @@ void TestAccessibility::focusFollowsTheCurrentItem()
 {
     // Change events need an active bridge, which the offscreen platform has not (the end-to-end
     // run hears them); what a reader asks for on such an event is checked here.
-    ShowFormWithItems(2);
-    FForm->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+    QVERIFY(ShowWithItems(FForm.get(), 1));
     FForm->ListBox1->setFocus();
     QTRY_VERIFY(FForm->ListBox1->hasFocus());
     QAccessibleInterface *listIface = InterfaceOf(FForm->ListBox1);
@@ -325,30 +314,6 @@ void TestAccessibility::focusFollowsTheCurrentItem()
     FForm->Button1->setFocus();
     QTRY_VERIFY(FForm->Button1->hasFocus());
     QVERIFY(!second->state().focused && second->state().selected);
-}
-
-void TestAccessibility::keyboardReachesControlsInTabOrderWithVisibleFocus()
-{
-    ShowFormWithItems(2);
-    FForm->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
-    FForm->ListBox1->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), FForm->ListBox1);
-
-    const QList<QWidget *> order{FForm->Button1, FForm->Btn_Remove_Item, FForm->ListBox1};
-    for (QWidget *next : order) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), next);
-    }
-
-    // The focused list marks its current item; nothing else about the item changes.
-    TListBoxItem *item = FForm->ListBox1->ItemByIndex(0);
-    FForm->ListBox1->SetItemIndex(0);
-    const QImage focused = item->grab().toImage();
-    FForm->Button1->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), FForm->Button1);
-    const QImage unfocused = item->grab().toImage();
-    QVERIFY(focused != unfocused);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -1,29 +1,32 @@
-// Orders of events that break careless code: an item removed under a hovered, animating part;
-// the window deleted while its message box is open; a click queued for a part whose item is
+// Orders of events that break careless code (an item removed under a hovered, animating part
+// is in tst_animation): the window deleted while its message box is open; a click queued for a part whose item is
 // removed by an earlier event of the same batch; thousands of clicks queued at once.
 
-#include "WindowDriver.h"
+#include "Form2Driver.h"
+#include "Hover.h"
+#include "MessageBoxes.h"
+#include "Parts.h"
+#include "Windows.h"
+
+#include "TFloatAnimation.h"
+#include "TListBox.h"
+#include "TListBoxItem.h"
 
 #include "TImage.h"
 #include "TLabel.h"
 
+#include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <memory>
 
-using namespace WindowDriver;
-
 namespace {
-
-double AnimatedValue(const TControl *part)
-{
-    return qobject_cast<const TLabel *>(part) ? part->Opacity() : part->RotationAngle();
-}
 
 void PostClick(QObject *receiver, const QPointF &pos)
 {
@@ -49,55 +52,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Settle();
-        QVERIFY(!QApplication::activeModalWidget());
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
-    }
-
-    void removingHoveredItemStopsItsAnimation_data()
-    {
-        QTest::addColumn<QString>("part");
-        QTest::addColumn<double>("restValue");
-        QTest::newRow("label") << QStringLiteral("LbBetweenDiskAndFolder") << 1.0;
-        QTest::newRow("diskette") << QStringLiteral("ImgDiskette") << 0.0;
-        QTest::newRow("folder") << QStringLiteral("ImgFolder") << 180.0;
-    }
-
-    void removingHoveredItemStopsItsAnimation()
-    {
-        QFETCH(QString, part);
-        QFETCH(double, restValue);
-        TForm2 form;
-        QVERIFY(ShowActive(&form));
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        Settle();
-        QPointer<TListBoxItem> item = form.ListBox1->ItemByIndex(0);
-        QPointer<TControl> hovered = Part(item, qPrintable(part));
-        QVERIFY(hovered);
-
-        const double before = AnimatedValue(hovered);
-        SendEnter(hovered);
-        QVERIFY(AnyRunning(hovered));
-        // Wait for the run to have moved the property: past the delay, really ticking.
-        QVERIFY(QTest::qWaitFor([&] { return AnimatedValue(hovered) != before; }, 3000));
-
-        form.ListBox1->SetItemIndex(0);
-        QTest::mouseClick(form.Btn_Remove_Item, Qt::LeftButton);
-        QCOMPARE(form.ListBox1->Count(), 1);
-        QVERIFY(item && hovered); // removed, not destroyed
-        QVERIFY(!hovered->IsMouseOver());
-        QVERIFY(!AnyRunning(&form));
-        QCOMPARE(AnimatedValue(hovered), restValue);
-
-        // Nothing ticks afterwards: the property stays where the stop left it.
-        QElapsedTimer clock;
-        clock.start();
-        bool moved = false;
-        QTest::qWaitFor([&] {
-            moved = moved || AnimatedValue(hovered) != restValue || AnyRunning(&form);
-            return moved || clock.hasExpired(600);
-        }, 2000);
-        QVERIFY(!moved);
+        VerifyNothingLeftOpen();
     }
 
     // The box belongs to the window: deleting the window from inside the box's loop takes the
@@ -116,7 +71,7 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         auto *form = new TForm2;
         QPointer<TForm2> guard(form);
-        QVERIFY(ShowActive(form));
+        QVERIFY(ShowAndActivate(form));
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         Settle();
 
@@ -134,7 +89,7 @@ private Q_SLOTS:
         if (trigger == 0)
             QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
         else
-            ClickAt(form, CentreIn(form, Part(form->ListBox1->ItemByIndex(0), "LbBetweenDiskAndFolder")));
+            ClickChildAt(form, CentreIn(form, PartOf(form->ListBox1->ItemByIndex(0), "LbBetweenDiskAndFolder")));
         Settle();
 
         QVERIFY(text.startsWith(prefix));
@@ -157,15 +112,15 @@ private Q_SLOTS:
     {
         QFETCH(bool, throughWindow);
         TForm2 form;
-        QVERIFY(ShowActive(&form));
+        QVERIFY(ShowAndActivate(&form));
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         Settle();
         const qint64 firstLabel = LabelSerial - 1;
         form.ListBox1->SetItemIndex(0);
-        TControl *part = Part(form.ListBox1->ItemByIndex(0), "LbBetweenDiskAndFolder");
+        TControl *part = PartOf(form.ListBox1->ItemByIndex(0), "LbBetweenDiskAndFolder");
         QVERIFY(part->Name() == Name("Lb_", firstLabel));
 
-        TMessageAnswerer answerer;
+        TMessageBoxAnswerer answerer;
         if (throughWindow) {
             // Queued clicks that go through the window's own hit-testing when they run. (Qt 6.4
             // mixes up the positions of several QMouseEvents posted to one QWindow.)
@@ -184,14 +139,14 @@ private Q_SLOTS:
         QCOMPARE(form.Label3->Text(), QStringLiteral("nothing selected"));
         const QStringList expected = throughWindow ? QStringList{QStringLiteral("Hello World... TLabel -> ") + Name("Lb_", firstLabel + 1)}
                                                    : QStringList{};
-        QCOMPARE(answerer.Texts, expected);
+        QCOMPARE(answerer.Texts(), expected);
         QCOMPARE(form.ListBox1->ItemIndex(), -1);
     }
 
     void thousandsOfQueuedClicks()
     {
         TForm2 form;
-        QVERIFY(ShowActive(&form));
+        QVERIFY(ShowAndActivate(&form));
         const qint64 items = ItemSerial, labels = LabelSerial, images = ImageSerial;
         constexpr int kClicks = 2000;
         for (int i = 0; i < kClicks; ++i)
@@ -199,7 +154,7 @@ private Q_SLOTS:
         Settle();
 
         QCOMPARE(form.ListBox1->Count(), 2 * kClicks);
-        QCOMPARE(form.Label2->Text(), QStringLiteral("ListBox Item(s): 4000"));
+        QCOMPARE(form.Label2->Text(), CountLine(4000));
         QCOMPARE(form.Label3->Text(), QStringLiteral("nothing selected"));
         QCOMPARE(ItemSerial, items + 2 * kClicks);
         QCOMPARE(LabelSerial, labels + 2 * kClicks);
@@ -207,18 +162,18 @@ private Q_SLOTS:
         for (int i = 0; i < 2 * kClicks; ++i) {
             const TListBoxItem *item = form.ListBox1->ItemByIndex(i);
             QCOMPARE(item->Name(), Name("MyLBitem", items + 1 + i));
-            QCOMPARE(Part(item, "LbBetweenDiskAndFolder")->Name(), Name("Lb_", labels + 1 + i));
-            QCOMPARE(Part(item, "ImgDiskette")->Name(), Name("Img_", images + 1 + 2 * i));
-            QCOMPARE(Part(item, "ImgFolder")->Name(), Name("Img_", images + 2 + 2 * i));
+            QCOMPARE(PartOf(item, "LbBetweenDiskAndFolder")->Name(), Name("Lb_", labels + 1 + i));
+            QCOMPARE(PartOf(item, "ImgDiskette")->Name(), Name("Img_", images + 1 + 2 * i));
+            QCOMPARE(PartOf(item, "ImgFolder")->Name(), Name("Img_", images + 2 + 2 * i));
         }
         // The last item is reachable and wired like the first.
         form.ListBox1->ScrollToItem(2 * kClicks - 1);
         Settle();
-        TMessageAnswerer answerer;
+        TMessageBoxAnswerer answerer;
         TListBoxItem *last = form.ListBox1->ItemByIndex(2 * kClicks - 1);
-        ClickAt(&form, CentreIn(&form, Part(last, "ImgFolder")));
+        ClickChildAt(&form, CentreIn(&form, PartOf(last, "ImgFolder")));
         Settle();
-        QCOMPARE(answerer.Texts, QStringList{QStringLiteral("Hello World... TImage -> ") + Name("Img_", images + 4 * kClicks)});
+        QCOMPARE(answerer.Texts(), QStringList{QStringLiteral("Hello World... TImage -> ") + Name("Img_", images + 4 * kClicks)});
     }
 };
 

@@ -2,15 +2,22 @@
 // the window releases every item, removed ones included (LeakSanitizer checks the rest at exit
 // in the sanitizer build).
 
-#include "WindowDriver.h"
+#include "Form2Driver.h"
+#include "Hover.h"
+#include "MessageBoxes.h"
+#include "Parts.h"
+#include "Windows.h"
 
+#include "TFloatAnimation.h"
+#include "TListBox.h"
+#include "TListBoxItem.h"
+
+#include <QApplication>
 #include <QCursor>
 #include <QPointer>
 #include <QTest>
 
 #include <vector>
-
-using namespace WindowDriver;
 
 namespace {
 
@@ -49,7 +56,7 @@ private Q_SLOTS:
         const int baseline = WidgetCount();
         auto *form = new TForm2;
         QPointer<TForm2> formGuard(form);
-        QVERIFY(ShowActive(form));
+        QVERIFY(ShowAndActivate(form));
         const int windowWidgets = WidgetCount();
         TListBox *list = form->ListBox1;
         QPointer<TListBoxItem> firstRemoved;
@@ -92,7 +99,7 @@ private Q_SLOTS:
     {
         const int baseline = WidgetCount();
         auto *form = new TForm2;
-        QVERIFY(ShowActive(form));
+        QVERIFY(ShowAndActivate(form));
         for (int i = 0; i < 5; ++i)
             QTest::mouseClick(form->Button1, Qt::LeftButton);
         Settle();
@@ -107,7 +114,7 @@ private Q_SLOTS:
         QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
         list->SetItemIndex(0);
         QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
-        SendEnter(Part(list->ItemByIndex(0), "ImgDiskette"));
+        SendEnter(PartOf(list->ItemByIndex(0), "ImgDiskette"));
         QVERIFY(AnyRunning(form));
         list->ItemByIndex(1)->NeedStyleLookup(); // old parts now wait for a deferred delete
         QCOMPARE(list->Count(), 8);

@@ -3,7 +3,15 @@
 // look exactly as the model says (counters, names, order, status lines, messages, scrolling,
 // shown items, hover animations). RC_PARAMS picks the seed and the sequence sizes.
 
-#include "WindowDriver.h"
+#include "Form2Driver.h"
+#include "Hover.h"
+#include "MessageBoxes.h"
+#include "Parts.h"
+#include "Windows.h"
+
+#include "TFloatAnimation.h"
+#include "TListBox.h"
+#include "TListBoxItem.h"
 
 #include "TImage.h"
 #include "TLabel.h"
@@ -11,7 +19,9 @@
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 
+#include <QApplication>
 #include <QCursor>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -21,8 +31,6 @@
 #include <optional>
 #include <ostream>
 #include <vector>
-
-using namespace WindowDriver;
 
 namespace {
 
@@ -36,11 +44,6 @@ constexpr int kTopBands = 105; // header panel and the two status lines above th
 enum class TPart { Label, Diskette, Folder };
 const char *const kPartStyle[] = {"LbBetweenDiskAndFolder", "ImgDiskette", "ImgFolder"};
 const char *const kPartShow[] = {"Label", "Diskette", "Folder"};
-
-QString CountLine(size_t count)
-{
-    return QStringLiteral("ListBox Item(s): ") + QString::number(count);
-}
 
 struct TModelItem {
     qint64 Serial = 0;
@@ -98,9 +101,9 @@ struct TModel {
         if (index == Selected)
             return;
         Selected = index;
-        Label2 = CountLine(Items.size());
+        Label2 = CountLine(qsizetype(Items.size()));
         if (index >= 0)
-            Label3 = QStringLiteral("It was clicked some ListBox Item... ") + QString::number(index);
+            Label3 = SelectionLine(index);
     }
     // The hovered part stops animating; a folder then rests upside down.
     void EndHover()
@@ -136,9 +139,17 @@ struct TSut {
 
 using TCommand = rc::state::Command<TModel, TSut>;
 
+// Scrolls the window's list until the item is on screen, and returns it.
+TListBoxItem *ScrollIntoView(TSut &sut, int index)
+{
+    sut.Form->ListBox1->ScrollToItem(index);
+    Settle();
+    return sut.Form->ListBox1->ItemByIndex(index);
+}
+
 void CheckPart(const TListBoxItem *item, const TModelItem &m, TPart kind, const TModel &model, const QString &where)
 {
-    TControl *part = Part(item, kPartStyle[int(kind)]);
+    TControl *part = PartOf(item, kPartStyle[int(kind)]);
     RC_ASSERT(part != nullptr);
     const QString name = !m.Wired ? QString::fromLatin1(kPartStyle[int(kind)])
                          : kind == TPart::Label ? QStringLiteral("Lb_") + QString::number(m.LabelNo)
@@ -179,11 +190,11 @@ void CheckPart(const TListBoxItem *item, const TModelItem &m, TPart kind, const 
 void CheckItem(const TListBoxItem *item, const TModelItem &m, const TModel &model, bool shown)
 {
     const QString where = item->Name();
-    auto *top = qobject_cast<TLabel *>(Part(item, "LbTextOnTop"));
+    auto *top = qobject_cast<TLabel *>(PartOf(item, "LbTextOnTop"));
     RC_ASSERT(top != nullptr);
     RC_ASSERT(top->Text() == item->Name());
     RC_ASSERT(!top->HitTest());
-    auto *middle = qobject_cast<TLabel *>(Part(item, "LbBetweenDiskAndFolder"));
+    auto *middle = qobject_cast<TLabel *>(PartOf(item, "LbBetweenDiskAndFolder"));
     RC_ASSERT(middle != nullptr);
     RC_ASSERT(middle->Text() == QStringLiteral("Click me!"));
     for (TPart kind : {TPart::Label, TPart::Diskette, TPart::Folder})
@@ -193,8 +204,8 @@ void CheckItem(const TListBoxItem *item, const TModelItem &m, const TModel &mode
     // Placement inside the item: pictures at the edges of the strip under the top band, the
     // label centred between them.
     const int w = item->width();
-    const QRect diskette = Part(item, "ImgDiskette")->geometry();
-    const QRect folder = Part(item, "ImgFolder")->geometry();
+    const QRect diskette = PartOf(item, "ImgDiskette")->geometry();
+    const QRect folder = PartOf(item, "ImgFolder")->geometry();
     RC_ASSERT(diskette == QRect(3, 51, 50, 48));
     RC_ASSERT(folder == QRect(w - 53, 51, 50, 48));
     const QRect label = middle->geometry();
@@ -257,10 +268,7 @@ void CheckWindow(const TModel &model, TSut &sut)
     }
 
     // No other animation runs anywhere in the window.
-    int running = 0;
-    for (const TFloatAnimation *animation : form.findChildren<TFloatAnimation *>())
-        running += animation->Running() ? 1 : 0;
-    RC_ASSERT(running == (model.Hovered ? 1 : 0));
+    RC_ASSERT(RunningAnimations(&form).size() == (model.Hovered ? 1 : 0));
 }
 
 // Runs one user action on the window, answering any box it opens, then compares.
@@ -270,13 +278,24 @@ void RunAndCheck(const TCommand &command, const TModel &before, TSut &sut, Actio
     ++CommandsRun;
     const TModel after = command.nextState(before);
     {
-        TMessageAnswerer answerer;
+        TMessageBoxAnswerer answerer;
         action();
         Settle();
-        sut.Messages = answerer.Texts;
+        sut.Messages = answerer.Texts();
     }
     CheckWindow(after, sut);
 }
+
+// A command on one item of the list, picked when the command is made.
+struct TItemCommand : TCommand {
+    int Index = 0;
+    explicit TItemCommand(const TModel &m)
+    {
+        RC_PRE(!m.Items.empty());
+        Index = *rc::gen::inRange(0, int(m.Items.size()));
+    }
+    void checkPreconditions(const TModel &m) const override { RC_PRE(Index < int(m.Items.size())); }
+};
 
 struct Add : TCommand {
     void apply(TModel &m) const override
@@ -290,7 +309,7 @@ struct Add : TCommand {
             item.FolderNo = ++m.ImageSerial;
             m.Items.push_back(item);
         }
-        m.Label2 = CountLine(m.Items.size());
+        m.Label2 = CountLine(qsizetype(m.Items.size()));
         m.EndCommand();
     }
     void run(const TModel &m, TSut &sut) const override
@@ -301,14 +320,8 @@ struct Add : TCommand {
 };
 
 // Scrolls the item into view and clicks its top band, over the (mouse-transparent) name label.
-struct SelectByClick : TCommand {
-    int Index;
-    explicit SelectByClick(const TModel &m)
-    {
-        RC_PRE(!m.Items.empty());
-        Index = *rc::gen::inRange(0, int(m.Items.size()));
-    }
-    void checkPreconditions(const TModel &m) const override { RC_PRE(Index < int(m.Items.size())); }
+struct SelectByClick : TItemCommand {
+    using TItemCommand::TItemCommand;
     void apply(TModel &m) const override
     {
         m.Messages.clear();
@@ -319,11 +332,8 @@ struct SelectByClick : TCommand {
     void run(const TModel &m, TSut &sut) const override
     {
         RunAndCheck(*this, m, sut, [&] {
-            TListBox *list = sut.Form->ListBox1;
-            list->ScrollToItem(Index);
-            Settle();
-            TListBoxItem *item = list->ItemByIndex(Index);
-            ClickAt(sut.Form.get(), item->mapTo(sut.Form.get(), QPoint(item->width() - 40, 25)));
+            TListBoxItem *item = ScrollIntoView(sut, Index);
+            ClickChildAt(sut.Form.get(), item->mapTo(sut.Form.get(), QPoint(item->width() - 40, 25)));
         });
     }
     void show(std::ostream &os) const override { os << "SelectByClick(" << Index << ")"; }
@@ -378,7 +388,7 @@ struct Remove : TCommand {
         m.Removed.push_back(m.Items[size_t(m.Selected)]);
         m.Items.erase(m.Items.begin() + m.Selected);
         m.Selected = -1;
-        m.Label2 = CountLine(m.Items.size());
+        m.Label2 = CountLine(qsizetype(m.Items.size()));
         m.Label3 = QStringLiteral("nothing selected");
         m.EndCommand();
     }
@@ -390,16 +400,13 @@ struct Remove : TCommand {
 };
 
 // Scrolls the item into view and clicks one of its three parts where it is drawn.
-struct ClickPart : TCommand {
-    int Index;
+struct ClickPart : TItemCommand {
     TPart Kind;
     explicit ClickPart(const TModel &m)
+        : TItemCommand(m)
     {
-        RC_PRE(!m.Items.empty());
-        Index = *rc::gen::inRange(0, int(m.Items.size()));
         Kind = *rc::gen::element(TPart::Label, TPart::Diskette, TPart::Folder);
     }
-    void checkPreconditions(const TModel &m) const override { RC_PRE(Index < int(m.Items.size())); }
     void apply(TModel &m) const override
     {
         m.Messages.clear();
@@ -414,11 +421,8 @@ struct ClickPart : TCommand {
     void run(const TModel &m, TSut &sut) const override
     {
         RunAndCheck(*this, m, sut, [&] {
-            TListBox *list = sut.Form->ListBox1;
-            list->ScrollToItem(Index);
-            Settle();
-            TControl *part = Part(list->ItemByIndex(Index), kPartStyle[int(Kind)]);
-            QWidget *hit = ClickAt(sut.Form.get(), CentreIn(sut.Form.get(), part));
+            TControl *part = PartOf(ScrollIntoView(sut, Index), kPartStyle[int(Kind)]);
+            QWidget *hit = ClickChildAt(sut.Form.get(), CentreIn(sut.Form.get(), part));
             RC_ASSERT(hit == part);
         });
     }
@@ -453,7 +457,7 @@ struct Hover : TCommand {
     void run(const TModel &m, TSut &sut) const override
     {
         RunAndCheck(*this, m, sut, [&] {
-            TControl *part = Part(sut.Form->ListBox1->ItemByIndex(Index), kPartStyle[int(Kind)]);
+            TControl *part = PartOf(sut.Form->ListBox1->ItemByIndex(Index), kPartStyle[int(Kind)]);
             if (sut.PointerOver && sut.PointerOver != part)
                 SendLeave(sut.PointerOver);
             sut.PointerOver = part;
@@ -501,14 +505,8 @@ struct Resize : TCommand {
 };
 
 // Builds an item's presentation again from the template: the new parts are not wired.
-struct Rebuild : TCommand {
-    int Index;
-    explicit Rebuild(const TModel &m)
-    {
-        RC_PRE(!m.Items.empty());
-        Index = *rc::gen::inRange(0, int(m.Items.size()));
-    }
-    void checkPreconditions(const TModel &m) const override { RC_PRE(Index < int(m.Items.size())); }
+struct Rebuild : TItemCommand {
+    using TItemCommand::TItemCommand;
     void apply(TModel &m) const override
     {
         m.Messages.clear();
@@ -543,7 +541,7 @@ private Q_SLOTS:
         const bool ok = rc::check("the window follows the model", [] {
             TSut sut;
             sut.Form = std::make_unique<TForm2>();
-            RC_ASSERT(ShowActive(sut.Form.get()));
+            RC_ASSERT(ShowAndActivate(sut.Form.get()));
             Settle();
             TModel model;
             model.ItemSerial = ItemSerial;
@@ -566,8 +564,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        VerifyNothingLeftOpen();
     }
 };
 

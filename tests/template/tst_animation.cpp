@@ -1,20 +1,23 @@
 // Hover animations of the item template: the timing as a pure function, the animation object
-// on a control, and the three animated parts of a real item in the main window.
-#include "TemplateTestSupport.h"
+// on a control, and the three animated parts of a real item in a list.
+#include "Hover.h"
+#include "MessageBoxes.h"
+#include "Parts.h"
+#include "StyleFiles.h"
+#include "TemplatedList.h"
+#include "Windows.h"
 
 #include "TControl.h"
+#include "TDialogs.h"
 #include "TFloatAnimation.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TListBoxItem.h"
-#include "Unit2.h"
 
+#include <QApplication>
 #include <QCursor>
-#include <QEnterEvent>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
-#include <QTimer>
+#include <QTest>
 
 #include <cmath>
 #include <memory>
@@ -34,41 +37,6 @@ const TStyleNodeDesc *AnimationNodeOf(const TStyleNodeDesc &root, const QString 
             return child.get();
     return nullptr;
 }
-
-QList<TFloatAnimation *> RunningAnimations(const QObject *root)
-{
-    QList<TFloatAnimation *> running;
-    for (TFloatAnimation *animation : root->findChildren<TFloatAnimation *>())
-        if (animation->state() == QAbstractAnimation::Running)
-            running << animation;
-    return running;
-}
-
-void SendEnter(QWidget *part)
-{
-    const QPointF local = QRectF(part->rect()).center();
-    QEnterEvent enter(local, local, part->mapToGlobal(local));
-    QCoreApplication::sendEvent(part, &enter);
-}
-
-void SendLeave(QWidget *part)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(part, &leave);
-}
-
-// Answers the next modal box with OK once it is up, keeping its text.
-void AnswerNextMessageBox(QObject *context, QString *text, int triesLeft = 200)
-{
-    QTimer::singleShot(10, context, [=] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            *text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        } else if (triesLeft > 0) {
-            AnswerNextMessageBox(context, text, triesLeft - 1);
-        }
-    });
-}
 } // namespace
 
 class TestAnimation : public QObject
@@ -86,19 +54,21 @@ private Q_SLOTS:
 
     void hoverPart_data();
     void hoverPart();
+    void removingHoveredItemStopsItsAnimation_data();
     void removingHoveredItemStopsItsAnimation();
     void modalBoxWhileHoveringLeavesNothingRunning();
 
 private:
-    TForm2 *ShowFormWithItems();
+    // A shown list holding one item made from the real template.
+    TTemplatedList *ShowListWithItem();
 
     TStyleResource FTemplate;
-    std::unique_ptr<TForm2> FForm;
+    std::unique_ptr<TTemplatedList> FList;
 };
 
 void TestAnimation::initTestCase()
 {
-    FTemplate = LoadFirstResource(kRealStyleBook, QStringLiteral(TEMPLATE_SOURCE_DIR));
+    FTemplate = LoadFirstResource(kRealStyleBook, TemplateSourcePath());
 }
 
 void TestAnimation::init()
@@ -109,19 +79,14 @@ void TestAnimation::init()
 
 void TestAnimation::cleanup()
 {
-    FForm.reset();
-    QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(VisibleTopLevels(), QWidgetList());
+    FList.reset();
+    VerifyNothingLeftOpen();
 }
 
-TForm2 *TestAnimation::ShowFormWithItems()
+TTemplatedList *TestAnimation::ShowListWithItem()
 {
-    FForm = std::make_unique<TForm2>();
-    FForm->show();
-    if (!QTest::qWaitForWindowExposed(FForm.get()))
-        return nullptr;
-    FForm->Button1->click();
-    return FForm.get();
+    FList = std::make_unique<TTemplatedList>();
+    return ShowAndActivate(&FList->List) ? FList.get() : nullptr;
 }
 
 void TestAnimation::timeline_data()
@@ -244,19 +209,18 @@ void TestAnimation::hoverPart()
     QFETCH(double, high);
     QFETCH(double, afterLeave);
 
-    TForm2 *form = ShowFormWithItems();
-    QVERIFY(form);
-    TListBoxItem *item = form->ListBox1->ItemByIndex(0);
-    TControl *control = nullptr;
-    QVERIFY(item->FindStyleResource<TControl>(part, control));
+    TTemplatedList *list = ShowListWithItem();
+    QVERIFY(list);
+    TControl *control = PartOf(list->Item(), part);
+    QVERIFY(control);
     auto value = [&] { return control->property(property.constData()).toDouble(); };
 
     QCOMPARE(value(), beforeHover);
-    QCOMPARE(RunningAnimations(form), QList<TFloatAnimation *>());
+    QCOMPARE(RunningAnimations(&list->List), QList<TFloatAnimation *>());
 
     SendEnter(control);
     QCOMPARE(value(), onEnter);
-    const QList<TFloatAnimation *> running = RunningAnimations(form);
+    const QList<TFloatAnimation *> running = RunningAnimations(&list->List);
     QCOMPARE(running.size(), 1);
     TFloatAnimation *animation = running.first();
     QCOMPARE(animation->parent(), control);
@@ -283,7 +247,7 @@ void TestAnimation::hoverPart()
 
     SendLeave(control);
     QCOMPARE(value(), afterLeave);
-    QCOMPARE(RunningAnimations(form), QList<TFloatAnimation *>());
+    QCOMPARE(RunningAnimations(&list->List), QList<TFloatAnimation *>());
 
     // A second hover starts over from the beginning, not where the first one was.
     SendEnter(control);
@@ -292,45 +256,70 @@ void TestAnimation::hoverPart()
     QCOMPARE(value(), afterLeave);
 }
 
+void TestAnimation::removingHoveredItemStopsItsAnimation_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<double>("restValue");
+    QTest::newRow("label") << "LbBetweenDiskAndFolder" << QByteArray("Opacity") << 1.0;
+    QTest::newRow("diskette") << "ImgDiskette" << QByteArray("RotationAngle") << 0.0;
+    QTest::newRow("folder") << "ImgFolder" << QByteArray("RotationAngle") << 180.0;
+}
+
 void TestAnimation::removingHoveredItemStopsItsAnimation()
 {
-    TForm2 *form = ShowFormWithItems();
-    QVERIFY(form);
-    TListBoxItem *item = form->ListBox1->ItemByIndex(0);
-    TImage *diskette = nullptr;
-    QVERIFY(item->FindStyleResource<TImage>(QStringLiteral("ImgDiskette"), diskette));
-    SendEnter(diskette);
-    QTRY_VERIFY(diskette->RotationAngle() > 0);
+    QFETCH(QString, part);
+    QFETCH(QByteArray, property);
+    QFETCH(double, restValue);
+
+    TTemplatedList *list = ShowListWithItem();
+    QVERIFY(list);
+    QPointer<TListBoxItem> item = list->Item();
+    QPointer<TControl> hovered = PartOf(item, part);
+    QVERIFY(hovered);
+    auto value = [&] { return hovered->property(property.constData()).toDouble(); };
+    const double before = value();
+    SendEnter(hovered);
+    QVERIFY(AnyRunning(hovered));
+    // Past the delay, really ticking.
+    QVERIFY(QTest::qWaitFor([&] { return value() != before; }, 3000));
 
     // It gets no Leave: the item goes off screen under the pointer.
-    form->ListBox1->RemoveObject(item);
+    list->List.RemoveObject(item);
+    QVERIFY(item && hovered); // removed, not destroyed
     QVERIFY(!item->isVisible());
-    QCOMPARE(RunningAnimations(form), QList<TFloatAnimation *>());
-    QCOMPARE(diskette->RotationAngle(), 0.0);
+    QVERIFY(!hovered->IsMouseOver());
+    QCOMPARE(RunningAnimations(&list->List), QList<TFloatAnimation *>());
+    QCOMPARE(value(), restValue);
+
+    // Nothing ticks afterwards: the property stays where the stop left it.
+    QVERIFY(!QTest::qWaitFor([&] { return value() != restValue || AnyRunning(&list->List); }, 600));
 }
 
 void TestAnimation::modalBoxWhileHoveringLeavesNothingRunning()
 {
-    TForm2 *form = ShowFormWithItems();
-    QVERIFY(form);
-    TListBoxItem *item = form->ListBox1->ItemByIndex(0);
-    TImage *diskette = nullptr;
-    QVERIFY(item->FindStyleResource<TImage>(QStringLiteral("ImgDiskette"), diskette));
+    TTemplatedList *list = ShowListWithItem();
+    QVERIFY(list);
+    auto *diskette = PartOf<TImage>(list->Item(), QStringLiteral("ImgDiskette"));
+    QVERIFY(diskette);
+    diskette->SetOnClick([](QObject *) { ShowMessage(QStringLiteral("diskette clicked")); });
 
     // The real pointer this time, so that the box's own Leave and Enter take part.
     QTest::mouseMove(diskette);
     QTRY_VERIFY(diskette->IsMouseOver());
-    QTRY_VERIFY(!RunningAnimations(diskette).isEmpty());
+    QTRY_VERIFY(AnyRunning(diskette));
 
-    QString text;
-    AnswerNextMessageBox(form, &text);
-    QTest::mouseClick(diskette, Qt::LeftButton);
-    QVERIFY2(text.startsWith(QStringLiteral("Hello World... TImage -> Img_")), qPrintable(text));
+    {
+        TMessageBoxAnswerer answerer;
+        QTest::mouseClick(diskette, Qt::LeftButton);
+        QCOMPARE(answerer.Texts(), QStringList{QStringLiteral("diskette clicked")});
+    }
     QVERIFY(!QApplication::activeModalWidget());
 
-    QTest::mouseMove(form->Label2);
+    // Below the only item: empty list.
+    QTest::mouseMove(&list->List, QPoint(10, 250));
     QTRY_VERIFY(!diskette->IsMouseOver());
-    QCOMPARE(RunningAnimations(form), QList<TFloatAnimation *>());
+    QCOMPARE(RunningAnimations(&list->List), QList<TFloatAnimation *>());
     QCOMPARE(diskette->RotationAngle(), 0.0);
 }
 

@@ -1,54 +1,31 @@
 // Items built from the real template: where the parts land, what a grab shows, how style data
-// reaches the parts, and where a template is looked up.
-#include "TemplateTestSupport.h"
+// reaches the parts, and where a template is looked up. Lists are built here as the window
+// builds its own; the window itself is not needed.
+#include "Parts.h"
+#include "StyleFiles.h"
+#include "TemplatedList.h"
+#include "Windows.h"
 
 #include "TForm.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TListBox.h"
 #include "TListBoxItem.h"
+#include "TStylePool.h"
 #include "TStylePresentation.h"
-#include "Unit2.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QImage>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTest>
 
 #include <cmath>
 
 #include <functional>
-#include <memory>
 
 namespace {
-// A shown list of exactly that width holding one templated item, as the window builds them.
-struct TItemFixture {
-    explicit TItemFixture(int width)
-    {
-        Book.LoadFromFile(kRealStyleBook);
-        List.setFrameShape(QFrame::NoFrame);
-        List.resize(width, 300);
-        List.show();
-        Item = new TListBoxItem(&List);
-        Item->SetParent(&List);
-        Item->SetHeight(100);
-        Item->SetStyleLookup(kTemplateName);
-        Item->SetStylesData(QStringLiteral("LbTextOnTop"), QStringLiteral("MyLBitem1"));
-        Item->SetStylesData(QStringLiteral("LbBetweenDiskAndFolder"), QStringLiteral("Click me!"));
-    }
-    template <class T>
-    T *Part(const QString &styleName) const
-    {
-        T *part = nullptr;
-        Item->FindStyleResource<T>(styleName, part);
-        return part;
-    }
-
-    TStyleBook Book;
-    TListBox List;
-    TListBoxItem *Item = nullptr;
-};
-
 int CountPixels(const QImage &image, const QRect &area, const std::function<bool(QColor)> &matches)
 {
     int count = 0;
@@ -102,8 +79,7 @@ void TestItemTemplate::init()
 
 void TestItemTemplate::cleanup()
 {
-    QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(VisibleTopLevels(), QWidgetList());
+    VerifyNothingLeftOpen();
 }
 
 void TestItemTemplate::geometry_data()
@@ -117,16 +93,16 @@ void TestItemTemplate::geometry_data()
 void TestItemTemplate::geometry()
 {
     QFETCH(int, width);
-    TItemFixture f(width);
+    TTemplatedList f(width);
     QVERIFY(QTest::qWaitForWindowExposed(&f.List));
-    QCOMPARE(f.Item->size(), QSize(width, 100));
-    const TStylePresentation *presentation = f.Item->Presentation();
+    QCOMPARE(f.Item()->size(), QSize(width, 100));
+    const TStylePresentation *presentation = f.Item()->Presentation();
     QVERIFY(presentation);
 
-    auto *middle = f.Part<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"));
-    auto *top = f.Part<TLabel>(QStringLiteral("LbTextOnTop"));
-    auto *diskette = f.Part<TImage>(QStringLiteral("ImgDiskette"));
-    auto *folder = f.Part<TImage>(QStringLiteral("ImgFolder"));
+    auto *middle = PartOf<TLabel>(f.Item(), QStringLiteral("LbBetweenDiskAndFolder"));
+    auto *top = PartOf<TLabel>(f.Item(), QStringLiteral("LbTextOnTop"));
+    auto *diskette = PartOf<TImage>(f.Item(), QStringLiteral("ImgDiskette"));
+    auto *folder = PartOf<TImage>(f.Item(), QStringLiteral("ImgFolder"));
     QVERIFY(middle && top && diskette && folder);
     // The auto-sized label follows its new text on the next layout pass.
     QTRY_COMPARE(middle->width(), middle->sizeHint().width());
@@ -154,26 +130,24 @@ void TestItemTemplate::geometry()
 
 void TestItemTemplate::clickOnTopBandSelectsTheItem()
 {
-    TItemFixture f(349);
+    TTemplatedList f(349);
     QVERIFY(QTest::qWaitForWindowExposed(&f.List));
-    auto *top = f.Part<TLabel>(QStringLiteral("LbTextOnTop"));
+    auto *top = PartOf<TLabel>(f.Item(), QStringLiteral("LbTextOnTop"));
     QVERIFY(top);
     QCOMPARE(f.List.ItemIndex(), -1);
     // Through the window, so that Qt's own hit-testing picks the receiver.
-    QTest::mouseClick(f.List.windowHandle(), Qt::LeftButton, {}, top->mapTo(&f.List, top->rect().center()));
+    ClickCentreThroughWindow(top);
     QCOMPARE(f.List.ItemIndex(), 0);
 }
 
 void TestItemTemplate::pixelsOfARealItem()
 {
-    TForm2 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.Button1->click();
-    TListBoxItem *item = form.ListBox1->ItemByIndex(0);
+    TTemplatedList f(349);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.List));
+    TListBoxItem *item = f.Item();
     QVERIFY(item && item->isVisible());
-    TLabel *middle = nullptr;
-    QVERIFY(item->FindStyleResource<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"), middle));
+    auto *middle = PartOf<TLabel>(item, QStringLiteral("LbBetweenDiskAndFolder"));
+    QVERIFY(middle);
     QTRY_COMPARE(middle->width(), middle->sizeHint().width());
 
     const QImage image = item->grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -227,10 +201,9 @@ void TestItemTemplate::styleDataReachesItsPart()
     if (!beforeBuild)
         item->SetStylesData(key, QStringLiteral("from data"));
 
-    TLabel *target = nullptr;
-    TLabel *other = nullptr;
-    QVERIFY(item->FindStyleResource<TLabel>(key, target));
-    QVERIFY(item->FindStyleResource<TLabel>(otherPart, other));
+    auto *target = PartOf<TLabel>(item, key);
+    auto *other = PartOf<TLabel>(item, otherPart);
+    QVERIFY(target && other);
     QCOMPARE(target->Text(), QStringLiteral("from data"));
     QCOMPARE(other->Text(), otherDesignText);
     // A key that names no part is kept and harms nothing.
@@ -241,17 +214,17 @@ void TestItemTemplate::styleDataReachesItsPart()
 
 void TestItemTemplate::styleDataSurvivesRebuild()
 {
-    TItemFixture f(349);
+    TTemplatedList f(349);
     QVERIFY(QTest::qWaitForWindowExposed(&f.List));
-    QPointer<TLabel> before = f.Part<TLabel>(QStringLiteral("LbTextOnTop"));
+    QPointer<TLabel> before = PartOf<TLabel>(f.Item(), QStringLiteral("LbTextOnTop"));
     QVERIFY(before);
-    f.Item->SetStylesData(QStringLiteral("LbTextOnTop"), QStringLiteral("renamed"));
+    f.Item()->SetStylesData(QStringLiteral("LbTextOnTop"), QStringLiteral("renamed"));
 
-    f.Item->NeedStyleLookup();
-    auto *after = f.Part<TLabel>(QStringLiteral("LbTextOnTop"));
+    f.Item()->NeedStyleLookup();
+    auto *after = PartOf<TLabel>(f.Item(), QStringLiteral("LbTextOnTop"));
     QVERIFY(after && after != before.data());
     QCOMPARE(after->Text(), QStringLiteral("renamed"));
-    QCOMPARE(f.Part<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"))->Text(), QStringLiteral("Click me!"));
+    QCOMPARE(PartOf<TLabel>(f.Item(), QStringLiteral("LbBetweenDiskAndFolder"))->Text(), QStringLiteral("Click me!"));
     // The old copy is off screen at once and gone once the loop turns.
     QVERIFY(!before || before->isHidden());
     QTRY_VERIFY(!before);
@@ -259,20 +232,20 @@ void TestItemTemplate::styleDataSurvivesRebuild()
 
 void TestItemTemplate::unknownTemplateKeepsStyleData()
 {
-    TItemFixture f(349);
+    TTemplatedList f(349);
     QVERIFY(QTest::qWaitForWindowExposed(&f.List));
-    QVERIFY(f.Item->Presentation());
+    QVERIFY(f.Item()->Presentation());
 
-    f.Item->SetStyleLookup(QStringLiteral("NoSuchTemplate"));
-    QVERIFY(!f.Item->Presentation());
-    QCOMPARE(ShownParts(f.Item), QList<TControl *>());
-    QCOMPARE(f.Item->StylesData(QStringLiteral("LbTextOnTop")), QVariant(QStringLiteral("MyLBitem1")));
-    QCOMPARE(f.Item->height(), 100);
+    f.Item()->SetStyleLookup(QStringLiteral("NoSuchTemplate"));
+    QVERIFY(!f.Item()->Presentation());
+    QCOMPARE(ShownParts(f.Item()), QList<TControl *>());
+    QCOMPARE(f.Item()->StylesData(QStringLiteral("LbTextOnTop")), QVariant(QStringLiteral("MyLBitem1")));
+    QCOMPARE(f.Item()->height(), 100);
 
-    f.Item->SetStyleLookup(kTemplateName);
-    QVERIFY(f.Item->Presentation());
-    QCOMPARE(f.Part<TLabel>(QStringLiteral("LbTextOnTop"))->Text(), QStringLiteral("MyLBitem1"));
-    QCOMPARE(f.Part<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"))->Text(), QStringLiteral("Click me!"));
+    f.Item()->SetStyleLookup(kTemplateName);
+    QVERIFY(f.Item()->Presentation());
+    QCOMPARE(PartOf<TLabel>(f.Item(), QStringLiteral("LbTextOnTop"))->Text(), QStringLiteral("MyLBitem1"));
+    QCOMPARE(PartOf<TLabel>(f.Item(), QStringLiteral("LbBetweenDiskAndFolder"))->Text(), QStringLiteral("Click me!"));
 }
 
 void TestItemTemplate::lookupOrder_data()
@@ -328,10 +301,8 @@ void TestItemTemplate::lookupOrder()
         return;
     }
     QVERIFY(item->Presentation());
-    for (const QString &part : {QStringLiteral("FormLabel"), QStringLiteral("PlatformLabel"), QStringLiteral("PoolLabel")}) {
-        TLabel *label = nullptr;
-        QCOMPARE(item->FindStyleResource<TLabel>(part, label), part == expectedPart);
-    }
+    for (const QString &part : {QStringLiteral("FormLabel"), QStringLiteral("PlatformLabel"), QStringLiteral("PoolLabel")})
+        QCOMPARE(PartOf<TLabel>(item, part) != nullptr, part == expectedPart);
 }
 
 QTEST_MAIN(TestItemTemplate)

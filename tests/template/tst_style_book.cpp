@@ -1,12 +1,17 @@
 // Reading style books: bad data is reported by file and element path and skips only its own
 // resource; the real template and its two pictures are what the item look relies on.
-#include "TemplateTestSupport.h"
+#include "StyleFiles.h"
+#include "Windows.h"
 
 #include "TImage.h"
+#include "TStyleBook.h"
+#include "TStylePool.h"
+#include "TStyleReader.h"
 #include "TListBox.h"
 #include "TListBoxItem.h"
 
 #include <QRegularExpression>
+#include <QTest>
 #include <QtEndian>
 
 namespace {
@@ -63,7 +68,7 @@ private Q_SLOTS:
 
 void TestStyleBook::cleanup()
 {
-    QCOMPARE(VisibleTopLevels(), QWidgetList());
+    VerifyNothingLeftOpen();
 }
 
 void TestStyleBook::badData_data()
@@ -163,7 +168,7 @@ void TestStyleBook::pictures()
 
     // The compiled-in copy is the one the program shows.
     const QByteArray bytes = ReadFileBytes(QStringLiteral(":/templates/") + picture);
-    QCOMPARE(bytes, ReadFileBytes(QStringLiteral(TEMPLATE_SOURCE_DIR "/") + picture));
+    QCOMPARE(bytes, ReadFileBytes(TemplateSourcePath(picture)));
     const TPngFacts png = ReadPngFacts(bytes);
     QVERIFY(png.Valid);
     QCOMPARE(png.Width, 32u);

@@ -1,7 +1,10 @@
 // The main window and its handlers, for behaviour that does not depend on absolute serial
 // numbers (those tests are in tst_window_serials.cpp, one process per function).
 
-#include "Form2TestSupport.h"
+#include "Form2Driver.h"
+#include "MessageBoxes.h"
+#include "Parts.h"
+#include "Windows.h"
 
 #include "TButton.h"
 #include "TDialogs.h"
@@ -37,20 +40,6 @@ class TMyImage : public TImage
 public:
     using TImage::TImage;
 };
-
-const QString kLabelPart = QStringLiteral("LbBetweenDiskAndFolder");
-const QString kDiskettePart = QStringLiteral("ImgDiskette");
-const QString kFolderPart = QStringLiteral("ImgFolder");
-
-QString CountLine(int n)
-{
-    return QStringLiteral("ListBox Item(s): ") + QString::number(n);
-}
-
-QString SelectionLine(int index)
-{
-    return QStringLiteral("It was clicked some ListBox Item... ") + QString::number(index);
-}
 } // namespace
 
 class TestForm2 : public QObject
@@ -80,19 +69,14 @@ private Q_SLOTS:
     void clickOnTopBandSelectsWithoutReport_data();
     void clickOnTopBandSelectsWithoutReport();
 
-    void partClickReportsWithoutSelecting_data();
-    void partClickReportsWithoutSelecting();
-    void wiredPartsShowHelpCursorAndHint_data();
-    void wiredPartsShowHelpCursorAndHint();
+    void wiredPartShowsHintAndReportsClick_data();
+    void wiredPartShowsHintAndReportsClick();
     void clickReportNamesLabelsAndImagesOnly_data();
     void clickReportNamesLabelsAndImagesOnly();
     void rebuiltPresentationDropsWiring();
     void itemsAddedBeforeShowAreWired();
 
 private:
-    // Shows the window and appends clicks x 2 items.
-    bool ShowWithItems(int clicks);
-
     std::unique_ptr<TForm2> form;
 };
 
@@ -103,20 +87,10 @@ void TestForm2::init()
 
 void TestForm2::cleanup()
 {
-    QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(VisibleTopLevelsOtherThan(form.get()).isEmpty());
+    VerifyNothingLeftOpen(form.get());
     form.reset();
     QToolTip::hideText();
-    QVERIFY(VisibleTopLevelsOtherThan(nullptr).isEmpty());
-}
-
-bool TestForm2::ShowWithItems(int clicks)
-{
-    if (!ShowAndActivate(form.get()))
-        return false;
-    for (int i = 0; i < clicks; ++i)
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
-    return form->ListBox1->Count() == 2 * clicks;
+    VerifyNothingLeftOpen();
 }
 
 void TestForm2::startStateIsWrittenBeforeShow()
@@ -190,7 +164,7 @@ void TestForm2::bandsKeepHeightsOnResize()
 
 void TestForm2::tabGoesListThenButtons()
 {
-    QVERIFY(ShowAndActivate(form.get()));
+    QVERIFY(ShowWithItems(form.get(), 1));
     form->ListBox1->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), form->ListBox1);
 
@@ -202,11 +176,20 @@ void TestForm2::tabGoesListThenButtons()
     }
     for (QWidget *passive : std::initializer_list<QWidget *>{form->Label1, form->Label2, form->Label3, form->Panel1})
         QCOMPARE(passive->focusPolicy(), Qt::NoFocus);
+
+    // Focus a keyboard user can see: the focused list marks its current item, and only that
+    // changes when the focus moves on.
+    TListBoxItem *item = form->ListBox1->ItemByIndex(0);
+    form->ListBox1->SetItemIndex(0);
+    const QImage focused = item->grab().toImage();
+    form->Button1->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), form->Button1);
+    QVERIFY(item->grab().toImage() != focused);
 }
 
 void TestForm2::addKeepsSelection()
 {
-    QVERIFY(ShowWithItems(1));
+    QVERIFY(ShowWithItems(form.get(), 1));
     form->ListBox1->SetItemIndex(1);
     TListBoxItem *selected = form->ListBox1->Selected();
     QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
@@ -232,7 +215,7 @@ void TestForm2::removeWithNothingSelectedAsks()
 {
     QFETCH(int, clicks);
     QFETCH(bool, selectThenClear);
-    QVERIFY(ShowWithItems(clicks));
+    QVERIFY(ShowWithItems(form.get(), clicks));
     if (selectThenClear) {
         form->ListBox1->SetItemIndex(1);
         form->ListBox1->SetItemIndex(-1);
@@ -262,7 +245,7 @@ void TestForm2::removeSelectedItemKeepsItOwned_data()
 void TestForm2::removeSelectedItemKeepsItOwned()
 {
     QFETCH(int, index);
-    QVERIFY(ShowWithItems(2));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TListBox *list = form->ListBox1;
     QVector<TListBoxItem *> before;
     for (int i = 0; i < list->Count(); ++i)
@@ -272,8 +255,9 @@ void TestForm2::removeSelectedItemKeepsItOwned()
     QPointer<TListBoxItem> removed = before[index];
 
     QSignalSpy changes(list, &TListBox::OnChange);
-    TScopedMessagePresenter noBox([](const QString &text) { QFAIL(qPrintable("unexpected message: " + text)); });
+    TMessageRecorder messages;
     QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
+    QCOMPARE(messages.Texts, QStringList());
 
     // The list reports the lost selection while the item goes out; the handler has the last word.
     QVERIFY(changes.count() >= 1);
@@ -315,7 +299,7 @@ void TestForm2::selectionChangeUpdatesStatusLines()
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QString, selectionLine);
-    QVERIFY(ShowWithItems(1));
+    QVERIFY(ShowWithItems(form.get(), 1));
     form->ListBox1->SetItemIndex(from);
     form->Label2->SetText(QStringLiteral("stale"));
 
@@ -347,7 +331,7 @@ void TestForm2::keysMoveSelection()
     QFETCH(int, from);
     QFETCH(int, key);
     QFETCH(int, to);
-    QVERIFY(ShowWithItems(2));
+    QVERIFY(ShowWithItems(form.get(), 2));
     form->ListBox1->SetItemIndex(from);
     form->ListBox1->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(form->ListBox1->hasFocus());
@@ -372,77 +356,59 @@ void TestForm2::clickOnTopBandSelectsWithoutReport_data()
 void TestForm2::clickOnTopBandSelectsWithoutReport()
 {
     QFETCH(bool, onTopLabel);
-    QVERIFY(ShowWithItems(1));
+    QVERIFY(ShowWithItems(form.get(), 1));
     TListBoxItem *second = form->ListBox1->ItemByIndex(1);
-    auto *name = PartOf<TLabel>(second, QStringLiteral("LbTextOnTop"));
+    auto *name = PartOf<TLabel>(second, kNamePart);
     QVERIFY(name);
     QTRY_VERIFY(name->isVisible() && name->width() > 0);
     QCOMPARE(name->Text(), second->Name());
 
-    QStringList messages;
-    TScopedMessagePresenter record([&messages](const QString &text) { messages << text; });
+    TMessageRecorder messages;
     QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
     if (onTopLabel)
         ClickCentreThroughWindow(name);
     else
         ClickThroughWindow(second, QPoint(10, 25));
 
-    QCOMPARE(messages, QStringList());
+    QCOMPARE(messages.Texts, QStringList());
     QCOMPARE(changes.count(), 1);
     QCOMPARE(form->ListBox1->ItemIndex(), 1);
     QCOMPARE(form->Label3->Text(), SelectionLine(1));
     QCOMPARE(form->Label2->Text(), CountLine(2));
 }
 
-void TestForm2::partClickReportsWithoutSelecting_data()
+void TestForm2::wiredPartShowsHintAndReportsClick_data()
 {
+    QTest::addColumn<int>("item");
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("className");
-    QTest::newRow("label") << kLabelPart << QStringLiteral("TLabel");
-    QTest::newRow("diskette") << kDiskettePart << QStringLiteral("TImage");
-    QTest::newRow("folder") << kFolderPart << QStringLiteral("TImage");
+    QTest::addColumn<QString>("hint");
+    const QString labelHint = QStringLiteral("Please, click me im a label");
+    const QString imageHint = QStringLiteral("Please, click me im a image");
+    // Both items: every item is wired, not just the first.
+    for (int item : {0, 1}) {
+        const QByteArray of = item == 0 ? " of the first item" : " of the second item";
+        QTest::newRow("label" + of) << item << kLabelPart << QStringLiteral("TLabel") << labelHint;
+        QTest::newRow("diskette" + of) << item << kDiskettePart << QStringLiteral("TImage") << imageHint;
+        QTest::newRow("folder" + of) << item << kFolderPart << QStringLiteral("TImage") << imageHint;
+    }
 }
 
-void TestForm2::partClickReportsWithoutSelecting()
+void TestForm2::wiredPartShowsHintAndReportsClick()
 {
+    QFETCH(int, item);
     QFETCH(QString, part);
     QFETCH(QString, className);
-    QVERIFY(ShowWithItems(1));
-    form->ListBox1->SetItemIndex(1);
-    TControl *control = PartOf<TControl>(form->ListBox1->ItemByIndex(0), part);
+    QFETCH(QString, hint);
+    QVERIFY(ShowWithItems(form.get(), 1));
+    // The other item is selected: a part click must not change that.
+    const int selected = 1 - item;
+    form->ListBox1->SetItemIndex(selected);
+    TControl *control = PartOf(form->ListBox1->ItemByIndex(item), part);
     QVERIFY(control);
     QTRY_VERIFY(control->isVisible() && control->width() > 0);
     const QString wiredName = control->Name();
     QVERIFY(wiredName != part);
-
-    QStringList messages;
-    TScopedMessagePresenter record([&messages](const QString &text) { messages << text; });
-    QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
-    ClickCentreThroughWindow(control);
-
-    QCOMPARE(messages, QStringList{QStringLiteral("Hello World... ") + className + QStringLiteral(" -> ") + wiredName});
-    QCOMPARE(changes.count(), 0);
-    QCOMPARE(form->ListBox1->ItemIndex(), 1);
-}
-
-void TestForm2::wiredPartsShowHelpCursorAndHint_data()
-{
-    QTest::addColumn<QString>("part");
-    QTest::addColumn<QString>("hint");
-    QTest::newRow("label") << kLabelPart << QStringLiteral("Please, click me im a label");
-    QTest::newRow("diskette") << kDiskettePart << QStringLiteral("Please, click me im a image");
-    QTest::newRow("folder") << kFolderPart << QStringLiteral("Please, click me im a image");
-}
-
-void TestForm2::wiredPartsShowHelpCursorAndHint()
-{
-    QFETCH(QString, part);
-    QFETCH(QString, hint);
-    QVERIFY(ShowWithItems(1));
-    // The second item too: every item is wired, not just the first.
-    TControl *control = PartOf<TControl>(form->ListBox1->ItemByIndex(1), part);
-    QVERIFY(control);
-    QTRY_VERIFY(control->isVisible() && control->width() > 0);
 
     QCOMPARE(control->Cursor(), crHelp);
     QVERIFY(control->testAttribute(Qt::WA_SetCursor));
@@ -457,6 +423,13 @@ void TestForm2::wiredPartsShowHelpCursorAndHint()
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), hint);
     QToolTip::hideText();
+
+    TMessageRecorder messages;
+    QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
+    ClickCentreThroughWindow(control);
+    QCOMPARE(messages.Texts, QStringList{QStringLiteral("Hello World... ") + className + QStringLiteral(" -> ") + wiredName});
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(form->ListBox1->ItemIndex(), selected);
 }
 
 void TestForm2::clickReportNamesLabelsAndImagesOnly_data()
@@ -496,19 +469,18 @@ void TestForm2::clickReportNamesLabelsAndImagesOnly()
         sender = std::make_unique<QObject>();
     sender->setObjectName(QStringLiteral("SomeSender"));
 
-    QVERIFY(ShowWithItems(1));
+    QVERIFY(ShowWithItems(form.get(), 1));
     TLabel *wired = PartOf<TLabel>(form->ListBox1->ItemByIndex(0), kLabelPart);
     QVERIFY(wired && wired->OnClick());
-    QStringList messages;
-    TScopedMessagePresenter record([&messages](const QString &text) { messages << text; });
+    TMessageRecorder messages;
     // The route reports whichever Sender it is handed, not the part it was set on.
     wired->OnClick()(sender.get());
-    QCOMPARE(messages, QStringList{expected});
+    QCOMPARE(messages.Texts, QStringList{expected});
 }
 
 void TestForm2::rebuiltPresentationDropsWiring()
 {
-    QVERIFY(ShowWithItems(1));
+    QVERIFY(ShowWithItems(form.get(), 1));
     TListBoxItem *item = form->ListBox1->ItemByIndex(0);
     QPointer<TLabel> oldLabel = PartOf<TLabel>(item, kLabelPart);
     QVERIFY(oldLabel && oldLabel->Name().startsWith(QStringLiteral("Lb_")));
@@ -524,7 +496,7 @@ void TestForm2::rebuiltPresentationDropsWiring()
     QCOMPARE(label->Hint(), QString());
     QVERIFY(!label->OnClick());
     QCOMPARE(label->Text(), QStringLiteral("Click me!"));
-    auto *name = PartOf<TLabel>(item, QStringLiteral("LbTextOnTop"));
+    auto *name = PartOf<TLabel>(item, kNamePart);
     QVERIFY(name);
     QCOMPARE(name->Text(), item->Name());
 
@@ -540,10 +512,9 @@ void TestForm2::rebuiltPresentationDropsWiring()
 
     // Clicking the rebuilt label reports nothing, and the old parts are gone.
     QTRY_VERIFY(label->isVisible() && label->width() > 0);
-    QStringList messages;
-    TScopedMessagePresenter record([&messages](const QString &text) { messages << text; });
+    TMessageRecorder messages;
     ClickCentreThroughWindow(label);
-    QCOMPARE(messages, QStringList());
+    QCOMPARE(messages.Texts, QStringList());
     QTRY_VERIFY(!oldLabel);
 }
 
@@ -560,10 +531,9 @@ void TestForm2::itemsAddedBeforeShowAreWired()
     QVERIFY(label->OnClick());
     QVERIFY(ShowAndActivate(form.get()));
     QTRY_VERIFY(label->isVisible() && label->width() > 0);
-    QStringList messages;
-    TScopedMessagePresenter record([&messages](const QString &text) { messages << text; });
+    TMessageRecorder messages;
     ClickCentreThroughWindow(label);
-    QCOMPARE(messages, QStringList{QStringLiteral("Hello World... TLabel -> ") + label->Name()});
+    QCOMPARE(messages.Texts, QStringList{QStringLiteral("Hello World... TLabel -> ") + label->Name()});
 }
 
 QTEST_MAIN(TestForm2)

@@ -1,7 +1,10 @@
 // Main-window behaviour that shows absolute serial numbers (MyLBitem1, Lb_1, Img_1). The
 // counters are process-wide and never reset, so CTest runs each function in its own process.
 
-#include "Form2TestSupport.h"
+#include "Form2Driver.h"
+#include "MessageBoxes.h"
+#include "Parts.h"
+#include "Windows.h"
 
 #include "TDialogs.h"
 #include "TImage.h"
@@ -21,15 +24,6 @@
 #include <memory>
 
 namespace {
-const QString kLabelPart = QStringLiteral("LbBetweenDiskAndFolder");
-const QString kDiskettePart = QStringLiteral("ImgDiskette");
-const QString kFolderPart = QStringLiteral("ImgFolder");
-
-QString CountLine(int n)
-{
-    return QStringLiteral("ListBox Item(s): ") + QString::number(n);
-}
-
 // Records the count line each time a widget is added anywhere inside the list, i.e. while an
 // item (or its presentation) is being made.
 class TCountLineRecorder : public QObject
@@ -101,8 +95,7 @@ void TestForm2Serials::init()
 
 void TestForm2Serials::cleanup()
 {
-    QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(VisibleTopLevelsOtherThan(form.get()).isEmpty());
+    VerifyNothingLeftOpen(form.get());
     form.reset();
 }
 
@@ -121,11 +114,11 @@ void TestForm2Serials::firstClickAddsTwoNumberedItems()
         QCOMPARE(item->Height(), 100.0);
         QCOMPARE(item->height(), 100);
         QCOMPARE(item->StyleLookup(), QStringLiteral("MyLB_CustomStyle"));
-        QCOMPARE(item->StylesData(QStringLiteral("LbTextOnTop")).toString(), name);
+        QCOMPARE(item->StylesData(kNamePart).toString(), name);
         QCOMPARE(item->StylesData(kLabelPart).toString(), QStringLiteral("Click me!"));
         QVERIFY(list->isAncestorOf(item));
         // The data reached the presentation's parts.
-        auto *top = PartOf<TLabel>(item, QStringLiteral("LbTextOnTop"));
+        auto *top = PartOf<TLabel>(item, kNamePart);
         auto *middle = PartOf<TLabel>(item, kLabelPart);
         QVERIFY(top && middle);
         QCOMPARE(top->Text(), name);
@@ -148,8 +141,9 @@ void TestForm2Serials::removedItemKeepsItsNumber()
     QPointer<TListBoxItem> third = list->Selected();
     QCOMPARE(third->Name(), QStringLiteral("MyLBitem3"));
     {
-        TScopedMessagePresenter noBox([](const QString &text) { QFAIL(qPrintable("unexpected message: " + text)); });
+        TMessageRecorder messages;
         QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
+        QCOMPARE(messages.Texts, QStringList());
     }
     QCOMPARE(form->Label3->Text(), QStringLiteral("nothing selected"));
     QCOMPARE(form->Label2->Text(), CountLine(3));
@@ -175,8 +169,9 @@ void TestForm2Serials::partNamesFollowTheirCounters()
     // A removal in between gives no number back.
     list->SetItemIndex(0);
     {
-        TScopedMessagePresenter noBox([](const QString &text) { QFAIL(qPrintable("unexpected message: " + text)); });
+        TMessageRecorder messages;
         QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
+        QCOMPARE(messages.Texts, QStringList());
     }
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
@@ -212,7 +207,7 @@ void TestForm2Serials::partClicksReportNamesInRealBox()
         {kFolderPart, QStringLiteral("Hello World... TImage -> Img_2")},
     };
     for (const auto &c : cases) {
-        TControl *part = PartOf<TControl>(first, c.Part);
+        TControl *part = PartOf(first, c.Part);
         QVERIFY2(part, qPrintable(c.Part));
         QTRY_VERIFY(part->isVisible() && part->width() > 0);
         const auto answered = AnswerMessageBoxesDuring([&] { ClickCentreThroughWindow(part); });
