@@ -206,6 +206,40 @@ int RunRemoveProbe(int &argc, char **argv, int n, int removals)
 }
 
 namespace {
+// One add/remove cycle as a user makes it: add two items, then select the first one and remove
+// it, twice. The list is empty again afterwards.
+bool AddRemoveCycle(TForm2 &form)
+{
+    form.Button1->click();
+    QCoreApplication::processEvents();
+    for (int k = 0; k < 2; ++k) {
+        form.ListBox1->SetItemIndex(0);
+        form.Btn_Remove_Item->click();
+        QCoreApplication::processEvents();
+    }
+    return form.ListBox1->Count() == 0;
+}
+} // namespace
+
+int RunRemovedProbe(int &argc, char **argv, int removed, int cycles)
+{
+    TApplication app(argc, argv);
+    TForm2 form;
+    bool ok = ShowAndSettle(&form);
+    const std::int64_t rssBase = ResidentBytes();
+    for (int i = 0; i < removed / 2; ++i)
+        ok = AddRemoveCycle(form) && ok;
+    ProcessEventsFor(50);
+    ReportValue("rss_delta", double(ResidentBytes() - rssBase));
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < cycles; ++i)
+        ok = AddRemoveCycle(form) && ok;
+    ReportValue("cycle_ns", double(clock.nsecsElapsed()) / std::max(1, cycles));
+    return ok && form.Label2->Text() == QStringLiteral("ListBox Item(s): 0") ? 0 : 1;
+}
+
+namespace {
 struct TWakeups {
     double PerSecond = 0;
     int Paints = 0;

@@ -16,6 +16,12 @@ int RunAddProbe(int &argc, char **argv, const QString &variant, int n, int windo
 // index k, select it, click Btn_Remove_Item (only the click and the events after it are timed).
 int RunRemoveProbe(int &argc, char **argv, int n, int removals);
 
+// Leaves `removed` items removed from a shown TForm2 (two added, both removed, over and over),
+// then times `cycles` add/remove cycles on top of them: one click on Btn_Add_Items, then the
+// first item selected and removed twice, the event loop run after every click. Reports the
+// time per cycle and the resident memory per removed item.
+int RunRemovedProbe(int &argc, char **argv, int removed, int cycles);
+
 // Counts timer events (every object of the main thread) per second on a shown TForm2 with a few
 // items: idle, while one part is hovered, and after the pointer left it again.
 int RunWakeupProbe(int &argc, char **argv, int windowMs);

@@ -29,6 +29,9 @@ struct TConfig {
     std::vector<int> PeerSizes;
     int RemoveN = 10000;
     int Removals = 1000;
+    int RemovedFew = 500;    // add/remove cycles on top of this many removed items...
+    int RemovedMany = 10000; // ... and of this many
+    int RemovedCycles = 100;
     int WakeMs = 1000;
     int FlatWindow = 100; // clicks compared at the start and at the end
 };
@@ -45,6 +48,9 @@ TConfig MakeConfig(bool quick, int runs)
         c.PeerSizes = {100};
         c.RemoveN = 200;
         c.Removals = 50;
+        c.RemovedFew = 20;
+        c.RemovedMany = 200;
+        c.RemovedCycles = 10;
         c.WakeMs = 200;
     } else {
         c.PeerSizes = {1000, 5000};
@@ -149,6 +155,10 @@ void Measure(const TConfig &c, TSamples &s)
         RunChild(self, {QStringLiteral("--child"), QStringLiteral("remove"), QString::number(c.RemoveN),
                         QString::number(c.Removals)},
                  QStringLiteral("remove."), s);
+        for (int removed : {c.RemovedFew, c.RemovedMany})
+            RunChild(self, {QStringLiteral("--child"), QStringLiteral("removed"), QString::number(removed),
+                            QString::number(c.RemovedCycles)},
+                     QStringLiteral("removed.%1.").arg(removed), s);
         RunChild(self, {QStringLiteral("--child"), QStringLiteral("wakeups"), QString::number(c.WakeMs)},
                  QStringLiteral("wake."), s);
         startup(self, startupArgs, QStringLiteral("start.ours_ns"));
@@ -219,6 +229,18 @@ void Report(const TConfig &c, const TSamples &s)
               .arg(Fixed(med(QStringLiteral("remove.median_ns")) / 1e3, 1))
               .arg(Fixed(med(QStringLiteral("remove.max_ns")) / 1e3, 1)));
 
+    auto removedKey = [](int removed, const char *what) {
+        return QStringLiteral("removed.%1.%2").arg(removed).arg(QLatin1String(what));
+    };
+    Print(QString());
+    Print(QStringLiteral("Add/remove cycles on top of removed items (%1 cycles: two added, both selected and removed)")
+              .arg(c.RemovedCycles));
+    Print(QStringLiteral("%1 %2 %3").arg(QStringLiteral("removed items"), 14).arg(QStringLiteral("ms/cycle"), 10)
+              .arg(QStringLiteral("bytes/removed item"), 19));
+    for (int removed : {c.RemovedFew, c.RemovedMany})
+        Print(QStringLiteral("%1 %2 %3").arg(removed, 14).arg(Fixed(med(removedKey(removed, "cycle_ns")) / 1e6, 3), 10)
+                  .arg(Fixed(med(removedKey(removed, "rss_delta")) / removed, 0), 19));
+
     const double oursStart = med(QStringLiteral("start.ours_ns"));
     const double bareStart = med(QStringLiteral("start.bare_ns"));
     Print(QString());
@@ -260,6 +282,7 @@ void Report(const TConfig &c, const TSamples &s)
     const double M = ratio(med(AddKey("ours", c.LimitN, "rss_delta")), med(AddKey("limit", c.LimitN, "rss_delta")));
     const double W = med(QStringLiteral("wake.idle_per_s"));
     const double S = ratio(oursStart, bareStart);
+    const double D = ratio(med(removedKey(c.RemovedMany, "cycle_ns")), med(removedKey(c.RemovedFew, "cycle_ns")));
 
     struct TTarget {
         const char *Name;
@@ -269,7 +292,7 @@ void Report(const TConfig &c, const TSamples &s)
     const TTarget targets[] = {
         {"limit_ratio_10k", R, 1.5}, {"growth_20k_10k", G, 2.2}, {"flat_last_first", F, 1.5},
         {"peer_ratio_5k", P, 0.05},  {"rss_ratio_10k", M, 1.2},  {"idle_wakeups", W, 0.0},
-        {"startup_ratio", S, 1.3},
+        {"startup_ratio", S, 1.3},   {"removed_growth", D, 1.3},
     };
     Print(QString());
     Print(QStringLiteral("limit+count is the limit writing a count line after each step, as the window does: "
@@ -283,9 +306,9 @@ void Report(const TConfig &c, const TSamples &s)
                   .arg(c.Quick ? QString() : t.Value <= t.Limit ? QStringLiteral("holds") : QStringLiteral("MISSED")));
     Print(QString());
     Print(QStringLiteral("summary: limit_ratio_10k=%1 growth_20k_10k=%2 flat_last_first=%3 peer_ratio_5k=%4 "
-                         "rss_ratio_10k=%5 idle_wakeups=%6 startup_ratio=%7")
+                         "rss_ratio_10k=%5 idle_wakeups=%6 startup_ratio=%7 removed_growth=%8")
               .arg(Fixed(R, 3), Fixed(G, 3), Fixed(F, 3), Fixed(P, 4), Fixed(M, 3), QString::number(W, 'g', 4),
-                   Fixed(S, 3)));
+                   Fixed(S, 3), Fixed(D, 3)));
 }
 
 int RunChildMode(int &argc, char **argv)
@@ -296,6 +319,8 @@ int RunChildMode(int &argc, char **argv)
         return RunAddProbe(argc, argv, QString::fromLocal8Bit(argv[3]), intArg(4), intArg(5));
     if (mode == QLatin1String("remove") && argc >= 5)
         return RunRemoveProbe(argc, argv, intArg(3), intArg(4));
+    if (mode == QLatin1String("removed") && argc >= 5)
+        return RunRemovedProbe(argc, argv, intArg(3), intArg(4));
     if (mode == QLatin1String("wakeups") && argc >= 4)
         return RunWakeupProbe(argc, argv, intArg(3));
     if (mode == QLatin1String("startup"))

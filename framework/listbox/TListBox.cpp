@@ -69,11 +69,22 @@ private:
 // consecutive rows. Only containers that hold items on screen are shown, each covering
 // exactly the rows of its items on screen: containers never overlap, and hit-testing finds the
 // right item.
+//
+// Removed items go to one holder beside the viewport that is never shown. Hiding a widget makes
+// Qt's repaint manager visit all its descendants, hidden ones too, and containers are hidden
+// whenever they leave the screen; in the holder, removed items are outside every tree that is
+// ever shown or hidden, so they cost nothing once removed.
 class TItemContainers
 {
 public:
-    explicit TItemContainers(QWidget *viewport)
-        : FViewport(viewport), FAppendChain(size_t(kLevels), nullptr) {}
+    TItemContainers(QWidget *list, QWidget *viewport)
+        : FViewport(viewport), FRemoved(new QWidget(list)), FAppendChain(size_t(kLevels), nullptr)
+    {
+        FRemoved->hide();
+    }
+
+    // Keeps a removed item, hidden, where no show or hide of the list's containers reaches it.
+    void Retire(TListBoxItem *item) { item->setParent(FRemoved); }
 
     // The leaf container that takes the next item; full containers are followed by new ones.
     QWidget *ForNewItem()
@@ -136,6 +147,7 @@ public:
 
 private:
     QWidget *FViewport;
+    QWidget *FRemoved; // holds removed items; never shown
     std::vector<QWidget *> FAppendChain; // containers that take the next new item, leaf first
     QVector<QWidget *> FOnScreen;
 };
@@ -143,7 +155,7 @@ private:
 TListBox::TListBox(QWidget *parent)
     : QAbstractScrollArea(parent)
     , TAlignedWidget(this)
-    , FContainers(std::make_unique<TItemContainers>(viewport()))
+    , FContainers(std::make_unique<TItemContainers>(this, viewport()))
 {
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBar(new TListScrollBar(this));
@@ -220,8 +232,18 @@ void TListBox::Append(TListBoxItem *item)
 
 void TListBox::RemoveObject(TListBoxItem *item)
 {
-    if (!item || item->FList != this)
-        return;
+    if (item && item->FList == this)
+        Take(item, true);
+}
+
+void TListBox::ForgetItem(TListBoxItem *item)
+{
+    if (item && item->FList == this)
+        Take(item, false);
+}
+
+void TListBox::Take(TListBoxItem *item, bool keep)
+{
     const int index = item->FIndex;
     FItems.erase(FItems.begin() + index);
     FOffsets.erase(FOffsets.begin() + index);
@@ -229,6 +251,9 @@ void TListBox::RemoveObject(TListBoxItem *item)
     item->FIndex = -1;
     item->StopAnimations();
     item->hide();
+    // Before OnChange, whose handler may put the item back into the list.
+    if (keep)
+        FContainers->Retire(item);
     FOnScreen.removeOne(item);
     UpdatePositionsFrom(index);
     const bool selectionLost = FItemIndex == index;

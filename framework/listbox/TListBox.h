@@ -53,7 +53,7 @@ public:
     int ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int index);
     // Takes the item out of the list and off the screen without destroying it; the list keeps
-    // owning it until the list itself is released.
+    // owning it until the list itself is released, hidden in a holder that is never shown.
     void RemoveObject(TListBoxItem *item) override;
     // Scrolls as little as needed for the item at index to be fully visible.
     void ScrollToItem(int index);
@@ -64,6 +64,7 @@ public:
     TListBox *AsListBox() override { return this; }
     QWidget *ContainerForNewItem() override;
     void Append(TListBoxItem *item) override;
+    void ForgetItem(TListBoxItem *item) override;
     void ItemHeightChanged(TListBoxItem *item) override;
     void ItemPressed(TListBoxItem *item) override;
     bool HasFocus() const override { return hasFocus(); }
@@ -80,6 +81,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Takes the item out of the list's rows and selection and off the screen; a kept item goes
+    // to the holder of removed items, one being destroyed is left where it is.
+    void Take(TListBoxItem *item, bool keep);
     // Sets index and top of every item from `from` on, and the content height.
     void UpdatePositionsFrom(int from);
     void UpdateScrollRange();

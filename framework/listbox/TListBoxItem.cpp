@@ -32,7 +32,7 @@ TListBoxItem::TListBoxItem(QObject *owner)
 TListBoxItem::~TListBoxItem()
 {
     if (FList)
-        FList->RemoveObject(this);
+        FList->ForgetItem(this);
     // The parts go with the item, now, as its other children do.
     if (FPresentation)
         for (TControl *part : FPresentation->Controls())

@@ -23,6 +23,8 @@ public:
     // Item Parent := list: appends the item after the last one and shows it if in view.
     virtual void Append(TListBoxItem *item) = 0;
     virtual void RemoveObject(TListBoxItem *item) = 0;
+    // The item is being destroyed: the list lets go of it without touching its widget.
+    virtual void ForgetItem(TListBoxItem *item) = 0;
     // The item's height changed: the items below it move.
     virtual void ItemHeightChanged(TListBoxItem *item) = 0;
     // A press on the item: the list takes the focus and selects it.

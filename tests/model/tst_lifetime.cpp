@@ -40,6 +40,27 @@ int ItemContainers(const TListBox *list)
     return count;
 }
 
+// Counts the Show events that reach a widget or any of its descendants.
+class TShowCounter : public QObject
+{
+public:
+    explicit TShowCounter(QWidget *root) : FRoot(root) { QCoreApplication::instance()->installEventFilter(this); }
+    ~TShowCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()
+            && (watched == FRoot || FRoot->isAncestorOf(static_cast<QWidget *>(watched))))
+            ++Count;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> FRoot;
+};
+
 } // namespace
 
 class TestLifetime : public QObject
@@ -91,6 +112,48 @@ private Q_SLOTS:
         delete form;
         QVERIFY(!formGuard && !firstRemoved);
         QCOMPARE(WidgetCount(), baseline);
+    }
+
+    // Removed items stay the list's own, but outside the viewport's containers, in one holder
+    // that is never shown: scrolling, the list emptying and the window hidden and shown again
+    // hide and show containers, and none of that reaches them. Put back, an item is a row again.
+    void removedItemsWaitWhereNothingIsShownOrHidden()
+    {
+        TForm2 form;
+        QVERIFY(ShowWithItems(&form, 40)); // 80 items, over two leaf containers
+        TListBox *list = form.ListBox1;
+        std::vector<QPointer<TListBoxItem>> removed;
+        for (int index : {0, 70, 37, 5}) {
+            list->SetItemIndex(index);
+            removed.emplace_back(list->Selected());
+            QTest::mouseClick(form.Btn_Remove_Item, Qt::LeftButton);
+        }
+        QWidget *holder = removed.front()->parentWidget();
+        QVERIFY(holder);
+        TShowCounter shows(holder);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+        QTest::keyClick(list, Qt::Key_Home);
+        form.hide();
+        QVERIFY(ShowAndActivate(&form));
+        Settle();
+        for (const QPointer<TListBoxItem> &item : removed) {
+            QVERIFY(item);
+            QCOMPARE(item->parentWidget(), holder);
+            QVERIFY(list->isAncestorOf(item));
+            QVERIFY(!list->viewport()->isAncestorOf(item));
+            QVERIFY(item->isHidden());
+        }
+        QVERIFY(holder->isHidden());
+        QCOMPARE(shows.Count, 0);
+
+        TListBoxItem *back = removed[1];
+        back->SetParent(list);
+        QCOMPARE(list->ItemByIndex(list->Count() - 1), back);
+        QVERIFY(list->viewport()->isAncestorOf(back));
+        list->ScrollToItem(list->Count() - 1);
+        Settle();
+        QVERIFY(back->isVisible());
     }
 
     // Releasing the window in the middle of things: items in the list, removed items, a part
