@@ -3,9 +3,10 @@
 
 #include <QIcon>
 
+// The program takes no command line: whatever arguments it is given are ignored.
 int main(int argc, char *argv[])
 {
-    TApplication app(argc, argv);
+    TApplication app(argc > 0 ? argv[0] : nullptr);
     TApplication::setApplicationName(QStringLiteral("listbox-items"));
     TApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
     TApplication::setDesktopFileName(QStringLiteral("listbox-items"));

@@ -98,9 +98,9 @@ bool ShowAndSettle(QWidget *window)
 
 } // namespace
 
-int RunAddProbe(int &argc, char **argv, const QString &variant, int n, int window)
+int RunAddProbe(const char *programName, const QString &variant, int n, int window)
 {
-    TApplication app(argc, argv);
+    TApplication app(programName);
     const int steps = n / 2;
     bool ok = true;
     std::int64_t rssBase = 0;
@@ -168,9 +168,9 @@ int RunAddProbe(int &argc, char **argv, const QString &variant, int n, int windo
     return ok ? 0 : 1;
 }
 
-int RunRemoveProbe(int &argc, char **argv, int n, int removals)
+int RunRemoveProbe(const char *programName, int n, int removals)
 {
-    TApplication app(argc, argv);
+    TApplication app(programName);
     TForm2 form;
     bool ok = ShowAndSettle(&form);
     for (int i = 0; i < n / 2; ++i) {
@@ -221,9 +221,9 @@ bool AddRemoveCycle(TForm2 &form)
 }
 } // namespace
 
-int RunRemovedProbe(int &argc, char **argv, int removed, int cycles)
+int RunRemovedProbe(const char *programName, int removed, int cycles)
 {
-    TApplication app(argc, argv);
+    TApplication app(programName);
     TForm2 form;
     bool ok = ShowAndSettle(&form);
     const std::int64_t rssBase = ResidentBytes();
@@ -264,9 +264,9 @@ TWakeups CountWakeups(int windowMs)
 }
 } // namespace
 
-int RunWakeupProbe(int &argc, char **argv, int windowMs)
+int RunWakeupProbe(const char *programName, int windowMs)
 {
-    TApplication app(argc, argv);
+    TApplication app(programName);
     TForm2 form;
     bool ok = ShowAndSettle(&form);
     for (int i = 0; i < 5; ++i) {
@@ -325,10 +325,10 @@ private:
 };
 } // namespace
 
-int RunStartupProbe(int &argc, char **argv)
+int RunStartupProbe(const char *programName)
 {
     // The program's own entry sequence, with a watcher for the first frame.
-    TApplication app(argc, argv);
+    TApplication app(programName);
     TApplication::setApplicationName(QStringLiteral("listbox-items"));
     TApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
     TApplication::setDesktopFileName(QStringLiteral("listbox-items"));

@@ -3,29 +3,30 @@
 #include <QString>
 
 // The measurements, each run in a process of its own so that one cannot warm up or bloat the
-// next. Each creates the application object, reports "@key=value" lines on stdout and returns
-// the exit code (non-zero when the run did not do what it was meant to).
+// next. Each creates the application object from programName (argv[0]), reports "@key=value"
+// lines on stdout and returns the exit code (non-zero when the run did not do what it was meant
+// to).
 
 // Adds n items, two per step, and times every step (adding plus one pass of the event loop).
 // variant: "ours" (Button1 clicks on a shown TForm2), "limit" (TLimitList), "limit+count"
 // (the limit, plus a count line written after every step) or "peer" (TPeerList). Also reports the resident memory over the empty shown window, the first and
 // last `window` steps, and for ours the state of the list's design levers.
-int RunAddProbe(int &argc, char **argv, const QString &variant, int n, int window);
+int RunAddProbe(const char *programName, const QString &variant, int n, int window);
 
 // Fills a shown TForm2 with n items, then removes `removals` of them one by one: scroll to
 // index k, select it, click Btn_Remove_Item (only the click and the events after it are timed).
-int RunRemoveProbe(int &argc, char **argv, int n, int removals);
+int RunRemoveProbe(const char *programName, int n, int removals);
 
 // Leaves `removed` items removed from a shown TForm2 (two added, both removed, over and over),
 // then times `cycles` add/remove cycles on top of them: one click on Btn_Add_Items, then the
 // first item selected and removed twice, the event loop run after every click. Reports the
 // time per cycle and the resident memory per removed item.
-int RunRemovedProbe(int &argc, char **argv, int removed, int cycles);
+int RunRemovedProbe(const char *programName, int removed, int cycles);
 
 // Counts timer events (every object of the main thread) per second on a shown TForm2 with a few
 // items: idle, while one part is hovered, and after the pointer left it again.
-int RunWakeupProbe(int &argc, char **argv, int windowMs);
+int RunWakeupProbe(const char *programName, int windowMs);
 
 // Starts the program as its entry point does and reports the monotonic time of the first paint
 // event of the window.
-int RunStartupProbe(int &argc, char **argv);
+int RunStartupProbe(const char *programName);

@@ -311,20 +311,20 @@ void Report(const TConfig &c, const TSamples &s)
                    Fixed(S, 3), Fixed(D, 3)));
 }
 
-int RunChildMode(int &argc, char **argv)
+int RunChildMode(int argc, char **argv)
 {
     const QString mode = QString::fromLocal8Bit(argv[2]);
     auto intArg = [&](int i) { return i < argc ? std::atoi(argv[i]) : 0; };
     if (mode == QLatin1String("add") && argc >= 6)
-        return RunAddProbe(argc, argv, QString::fromLocal8Bit(argv[3]), intArg(4), intArg(5));
+        return RunAddProbe(argv[0], QString::fromLocal8Bit(argv[3]), intArg(4), intArg(5));
     if (mode == QLatin1String("remove") && argc >= 5)
-        return RunRemoveProbe(argc, argv, intArg(3), intArg(4));
+        return RunRemoveProbe(argv[0], intArg(3), intArg(4));
     if (mode == QLatin1String("removed") && argc >= 5)
-        return RunRemovedProbe(argc, argv, intArg(3), intArg(4));
+        return RunRemovedProbe(argv[0], intArg(3), intArg(4));
     if (mode == QLatin1String("wakeups") && argc >= 4)
-        return RunWakeupProbe(argc, argv, intArg(3));
+        return RunWakeupProbe(argv[0], intArg(3));
     if (mode == QLatin1String("startup"))
-        return RunStartupProbe(argc, argv);
+        return RunStartupProbe(argv[0]);
     std::fprintf(stderr, "bench: unknown child mode\n");
     return 2;
 }

@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools
-    xvfb xauth x11-utils xdotool imagemagick
+    qt6-base-dev qt6-base-dev-tools libxcb1-dev
+    xvfb xauth x11-utils xdotool imagemagick strace
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
     librapidcheck-dev clang libclang-rt-14-dev
     binutils-mingw-w64-i686 desktop-file-utils

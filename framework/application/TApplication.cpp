@@ -2,16 +2,35 @@
 
 #include "Accessibility.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QWidget>
 
 TApplication *Application = nullptr;
 
-TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+namespace {
+// The one-entry command line the application object is made from. Qt keeps references to the
+// count and the array for the life of the object, so they are not locals.
+int gArgc = 1;
+QByteArray gProgramName;
+char *gArgv[] = {nullptr, nullptr};
+
+int &ProgramNameOnly(const char *programName)
+{
+    gProgramName = QByteArray(programName ? programName : "");
+    gArgc = 1;
+    gArgv[0] = gProgramName.data();
+    gArgv[1] = nullptr;
+    return gArgc;
+}
+} // namespace
+
+TApplication::TApplication(const char *programName)
+    : QApplication(ProgramNameOnly(programName), gArgv)
 {
     Application = this;
     InstallFrameworkAccessibility();
+    installNativeEventFilter(&FCloseRequests);
 }
 
 TApplication::~TApplication()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TCloseRequests.h"
+
 #include <QApplication>
 
 #include <functional>
@@ -11,11 +13,17 @@ class QWidget;
 // windows in order (the first becomes the main window), shows the main window, dispatches
 // events until it is closed, releases the windows and returns the exit code 0. Making the
 // application object installs the framework's accessibility.
+//
+// The program takes no command line: the object is made from the program's name alone, so
+// none of Qt's own options (-platform, -platformpluginpath, -stylesheet, -qwindowgeometry...)
+// reach it. Qt's environment variables still choose the platform. A window manager's close of
+// a window blocked by a message box closes the box and then the window (TCloseRequests.h).
 class TApplication : public QApplication
 {
     Q_OBJECT
 public:
-    TApplication(int &argc, char **argv);
+    // programName is argv[0] (null or empty for none); it is copied.
+    explicit TApplication(const char *programName);
     ~TApplication() override;
 
     void Initialize();
@@ -38,6 +46,7 @@ private:
         std::function<void()> Forget;
     };
     std::vector<TFormFactory> FFactories;
+    TCloseRequestHandler FCloseRequests;
     QWidget *FMainForm = nullptr;
 };
 

@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     // Offscreen unless the caller chose a platform: the picture must not depend on a desktop.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
+    TApplication app(argv[0]);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshot.png");
 
     TForm2 form;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+
+// A window manager's close of a window that a modal box blocks (its close button, a close from
+// the task bar) is dropped by Qt: the window never hears of it, and the program goes on running
+// once the box is gone. While installed, this answers such a request as Qt answers a logout:
+// the boxes are closed, newest first, then the window. Closing the main window ends the program.
+// Installed as a native event filter, it sees the request as the platform delivers it:
+// WM_DELETE_WINDOW on X11, WM_CLOSE on Windows. Requests to windows that nothing blocks are
+// Qt's, as before.
+class TCloseRequestHandler : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+};
