@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target of the template loader with clang (build-fuzz) and fuzzes it for
+# Builds the libFuzzer target of the template loader with clang (build-fuzz: ASan, UBSan with
+# float-cast-overflow and the integer checks, any report fatal) and fuzzes it for
 # FUZZ_SECONDS (default 60) on a scratch copy of the corpus: fuzz/corpus/ (our seeds and every
 # input that once failed), the real template and the template test fixtures. A crash, a hang
 # (-timeout) or a sanitizer report fails the run; the failing input is left in build-fuzz/ as
@@ -24,6 +25,7 @@ fi
 
 cd build-fuzz
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$(pwd)/../tools/sanitizer-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ./fuzz/fuzz_style_book -max_total_time="$FUZZ_SECONDS" -timeout=5 -rss_limit_mb=2048 \
     -dict=../fuzz/style.dict -print_final_stats=1 corpus-run

@@ -19,19 +19,19 @@ struct TStyleProperty {
 };
 
 // One node of a template: immutable once read, shared by every presentation made from it.
-// Nodes that are built (visible, not animations) are numbered in pre-order; a presentation
-// keeps its state for them in an array indexed by that number.
+// Nodes that are built (visible, not animations, under a root that is visible) are numbered in
+// pre-order; a presentation keeps its state for them in an array indexed by that number. A
+// hidden root hides the whole tree: nothing of it is built, and BuiltCount is 0.
 struct TStyleNodeDesc {
     const TStyleClass *Class = nullptr;
     QString StyleName;
-    QString Path; // "MyLB_CustomStyle/text/LytMainOnTextProp", for messages
     bool Visible = true;
     QVector<TStyleProperty> Properties;
     std::unique_ptr<TStyleElement> Prototype; // elements only: the node's settings applied
     std::vector<std::unique_ptr<TStyleNodeDesc>> Children;
     std::vector<const TStyleNodeDesc *> BuiltChildren; // the children that are built, in order
     int Index = 0;      // position among the built nodes of its tree, pre-order
-    int BuiltCount = 0; // root only: number of built nodes in the tree
+    int BuiltCount = 0; // root only: number of built nodes in the tree, 0 when the root is hidden
 
     // Whether a presentation builds this node: visible, and not an animation.
     bool IsBuilt() const { return Visible && Class->Kind() != TStyleClass::Animation; }

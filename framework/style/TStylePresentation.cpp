@@ -38,7 +38,8 @@ TStylePresentation::TStylePresentation(TStyleResource resource, QWidget *host)
         for (const TStyleNodeDesc *child : node.BuiltChildren)
             self(*child, self);
     };
-    build(*FResource, build);
+    if (FResource->BuiltCount > 0)
+        build(*FResource, build);
 }
 
 TStylePresentation::~TStylePresentation()

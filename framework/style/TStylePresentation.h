@@ -31,7 +31,8 @@ public:
     TStylePresentation &operator=(const TStylePresentation &) = delete;
 
     const TStyleResource &Resource() const { return FResource; }
-    TAlignNode *RootNode() const { return &FNodes[0]; }
+    // Null when the template's root is hidden: then nothing of the tree is built.
+    TAlignNode *RootNode() const { return FResource->BuiltCount > 0 ? &FNodes[0] : nullptr; }
 
     // Paints the light elements (the controls paint themselves on top).
     void Paint(QPainter &painter, const TStylePaintContext &context) const;

@@ -4,57 +4,129 @@
 #include "TImage.h"
 
 #include <QColor>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
-// Reads one style book file; every problem becomes one message and skips its resource.
+// What a template may hold (templates/README.md, "Limits"). Design values stay far enough
+// inside an int that no sum the alignment makes of them over kMaxDepth levels comes near its
+// end; durations far inside the milliseconds an int counts.
+constexpr int kMaxDepth = 32;          // nodes from a resource's root down to its deepest node
+constexpr int kMaxNodes = 1000;        // nodes in one resource, animations included
+constexpr int kMaxTextLength = 1024;   // characters of any text value
+constexpr double kMaxCoordinate = 10000; // positions, sizes and margins, in either direction
+constexpr double kMaxSeconds = 3600;   // an animation's Duration and Delay
+constexpr double kMaxNumber = 1000000; // any other number, in either direction
+constexpr double kMinScale = 0.1;      // a picture's Scale
+constexpr double kMaxScale = 10;
+
+QString Bound(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+bool HasNul(const QString &text)
+{
+    return text.contains(QChar(0));
+}
+
+// Reads one style book file; every problem becomes one message and skips its resource. A node
+// does not keep its path: the reader keeps the path of the node it is reading, and spells it
+// out only for a message.
 class TStyleReader
 {
 public:
     TStyleReader(const QString &fileName, const QString &baseDir)
         : FFileName(fileName), FBaseDir(baseDir) {}
 
-    std::unique_ptr<TStyleNodeDesc> ReadNode(const QJsonValue &value, const QString &parentPath,
-                                             int position, const TStyleClass *parentClass)
+    // Reads a resource's tree; null, with LastError set, when anything in it is wrong.
+    std::unique_ptr<TStyleNodeDesc> ReadResource(const QJsonValue &value, int position)
     {
-        QString path = parentPath.isEmpty() ? QStringLiteral("[%1]").arg(position)
-                                            : parentPath + QStringLiteral("/[%1]").arg(position);
+        FPath.clear();
+        FNodes = 0;
+        return ReadNode(value, position, nullptr);
+    }
+
+    QString Message(const QString &path, const QString &what) const
+    {
+        return path.isEmpty() ? QStringLiteral("%1: %2").arg(FFileName, what)
+                              : QStringLiteral("%1: %2: %3").arg(FFileName, path, what);
+    }
+
+    QString LastError;
+
+private:
+    // One node on the way from the root to the node being read: its style name, or else its
+    // position among its siblings.
+    struct TPathStep {
+        QString StyleName;
+        int Position = 0;
+    };
+
+    QString CurrentPath() const
+    {
+        QString path;
+        for (const TPathStep &step : FPath) {
+            if (!path.isEmpty())
+                path += QLatin1Char('/');
+            path += step.StyleName.isEmpty() ? QStringLiteral("[%1]").arg(step.Position) : step.StyleName;
+        }
+        return path;
+    }
+
+    std::unique_ptr<TStyleNodeDesc> ReadNode(const QJsonValue &value, int position, const TStyleClass *parentClass)
+    {
+        const QJsonValue styleName = value.toObject().value(QLatin1String("StyleName"));
+        FPath.push_back({styleName.isString() ? styleName.toString() : QString(), position});
+        std::unique_ptr<TStyleNodeDesc> desc = ReadNodeAt(value, parentClass);
+        FPath.pop_back();
+        return desc;
+    }
+
+    std::unique_ptr<TStyleNodeDesc> ReadNodeAt(const QJsonValue &value, const TStyleClass *parentClass)
+    {
+        if (int(FPath.size()) > kMaxDepth)
+            return Fail(QStringLiteral("nodes are nested deeper than %1 levels").arg(kMaxDepth));
+        if (++FNodes > kMaxNodes)
+            return Fail(QStringLiteral("a resource has more than %1 nodes").arg(kMaxNodes));
         if (!value.isObject())
-            return Fail(path, QStringLiteral("an element must be an object"));
+            return Fail(QStringLiteral("an element must be an object"));
         const QJsonObject object = value.toObject();
-        const QJsonValue styleName = object.value(QLatin1String("StyleName"));
-        if (styleName.isString() && !styleName.toString().isEmpty())
-            path = parentPath.isEmpty() ? styleName.toString() : parentPath + QLatin1Char('/') + styleName.toString();
 
         const QString className = object.value(QLatin1String("Class")).toString();
         const TStyleClass *styleClass = FindStyleClass(className);
         if (!styleClass)
-            return Fail(path, QStringLiteral("unknown element class \"%1\"").arg(className));
+            return Fail(QStringLiteral("unknown element class \"%1\"").arg(className));
+        if (parentClass && parentClass->Kind() == TStyleClass::Animation)
+            return Fail(QStringLiteral("a %1 cannot be nested under an animation").arg(className));
         if (styleClass->Kind() == TStyleClass::Animation && (!parentClass || parentClass->Kind() != TStyleClass::Control))
-            return Fail(path, QStringLiteral("an animation must belong to a control"));
+            return Fail(QStringLiteral("an animation must belong to a control"));
 
         auto desc = std::make_unique<TStyleNodeDesc>();
         desc->Class = styleClass;
-        desc->Path = path;
         for (auto it = object.begin(); it != object.end(); ++it) {
             const QString key = it.key();
             if (key == QLatin1String("Class") || key == QLatin1String("Children"))
                 continue;
+            // A NUL would end the name where Qt looks it up, and "HitTest\0junk" act as HitTest.
+            if (HasNul(key))
+                return Fail(QStringLiteral("a property name cannot hold a NUL character"));
             const int index = styleClass->Meta->indexOfProperty(key.toLatin1().constData());
             if (index < 0 || !styleClass->Meta->property(index).isWritable())
-                return Fail(path, QStringLiteral("unknown property \"%1\" of %2").arg(key, className));
+                return Fail(QStringLiteral("unknown property \"%1\" of %2").arg(key, className));
             const QMetaProperty property = styleClass->Meta->property(index);
             QString problem;
             QVariant converted = Convert(property, it.value(), &problem);
             if (!problem.isEmpty())
-                return Fail(path, QStringLiteral("property \"%1\": %2").arg(key, problem));
+                return Fail(QStringLiteral("property \"%1\": %2").arg(key, problem));
             if (styleClass->Kind() == TStyleClass::Animation && !CheckAnimation(key, converted, parentClass, &problem))
-                return Fail(path, QStringLiteral("property \"%1\": %2").arg(key, problem));
+                return Fail(QStringLiteral("property \"%1\": %2").arg(key, problem));
             if (key == QLatin1String("StyleName"))
                 desc->StyleName = converted.toString();
             else if (key == QLatin1String("Visible"))
@@ -64,10 +136,10 @@ public:
 
         const QJsonValue children = object.value(QLatin1String("Children"));
         if (!children.isUndefined() && !children.isArray())
-            return Fail(path, QStringLiteral("\"Children\" must be an array"));
+            return Fail(QStringLiteral("\"Children\" must be an array"));
         const QJsonArray childArray = children.toArray();
         for (int i = 0; i < childArray.size(); ++i) {
-            auto child = ReadNode(childArray.at(i), path, i, styleClass);
+            auto child = ReadNode(childArray.at(i), i, styleClass);
             if (!child)
                 return nullptr;
             desc->Children.push_back(std::move(child));
@@ -81,35 +153,48 @@ public:
         return desc;
     }
 
-    QString Message(const QString &path, const QString &what) const
+    std::unique_ptr<TStyleNodeDesc> Fail(const QString &what)
     {
-        return path.isEmpty() ? QStringLiteral("%1: %2").arg(FFileName, what)
-                              : QStringLiteral("%1: %2: %3").arg(FFileName, path, what);
-    }
-
-    QString LastError;
-
-private:
-    std::unique_ptr<TStyleNodeDesc> Fail(const QString &path, const QString &what)
-    {
-        LastError = Message(path, what);
+        LastError = Message(CurrentPath(), what);
         return nullptr;
     }
 
     static bool IsNumber(const QJsonValue &v) { return v.isDouble() && std::isfinite(v.toDouble()); }
+    static bool IsNumberIn(const QJsonValue &v, double min, double max)
+    {
+        return IsNumber(v) && v.toDouble() >= min && v.toDouble() <= max;
+    }
 
-    static bool ReadPair(const QJsonValue &v, double *a, double *b)
+    static bool ReadPair(const QJsonValue &v, double min, double *a, double *b)
     {
         const QJsonArray array = v.toArray();
-        if (!v.isArray() || array.size() != 2 || !IsNumber(array[0]) || !IsNumber(array[1]))
+        if (!v.isArray() || array.size() != 2 || !IsNumberIn(array[0], min, kMaxCoordinate)
+            || !IsNumberIn(array[1], min, kMaxCoordinate))
             return false;
         *a = array[0].toDouble();
         *b = array[1].toDouble();
         return true;
     }
 
+    // The numbers a property of type double may take.
+    static void NumberRange(const QMetaProperty &property, double *min, double *max)
+    {
+        const QLatin1String name(property.name());
+        const bool seconds = name == QLatin1String("Duration") || name == QLatin1String("Delay");
+        *min = seconds ? 0 : -kMaxNumber;
+        *max = seconds ? kMaxSeconds : kMaxNumber;
+    }
+
     QVariant Convert(const QMetaProperty &property, const QJsonValue &v, QString *problem)
     {
+        if (v.isString() && HasNul(v.toString())) {
+            *problem = QStringLiteral("a text cannot hold a NUL character");
+            return {};
+        }
+        if (v.isString() && v.toString().size() > kMaxTextLength) {
+            *problem = QStringLiteral("a text is longer than %1 characters").arg(kMaxTextLength);
+            return {};
+        }
         const QMetaType type = property.metaType();
         if (property.isEnumType()) {
             const QMetaEnum enumerator = property.enumerator();
@@ -131,15 +216,18 @@ private:
             *problem = QStringLiteral("expected true or false");
             return {};
         case QMetaType::Int:
-            if (IsNumber(v) && v.toDouble() == std::floor(v.toDouble()) && std::abs(v.toDouble()) < 2e9)
+            if (IsNumberIn(v, -kMaxNumber, kMaxNumber) && v.toDouble() == std::floor(v.toDouble()))
                 return int(v.toDouble());
-            *problem = QStringLiteral("expected a whole number");
+            *problem = QStringLiteral("expected a whole number from %1 to %2").arg(Bound(-kMaxNumber), Bound(kMaxNumber));
             return {};
-        case QMetaType::Double:
-            if (IsNumber(v))
+        case QMetaType::Double: {
+            double min = 0, max = 0;
+            NumberRange(property, &min, &max);
+            if (IsNumberIn(v, min, max))
                 return v.toDouble();
-            *problem = QStringLiteral("expected a number");
+            *problem = QStringLiteral("expected a number from %1 to %2").arg(Bound(min), Bound(max));
             return {};
+        }
         case QMetaType::QString:
             if (v.isString())
                 return v.toString();
@@ -147,18 +235,16 @@ private:
             return {};
         case QMetaType::QPointF:
         case QMetaType::QSizeF: {
+            const bool isSize = type.id() == QMetaType::QSizeF;
+            const double min = isSize ? 0 : -kMaxCoordinate;
             double a = 0, b = 0;
-            if (!ReadPair(v, &a, &b)) {
-                *problem = QStringLiteral("expected [x, y] numbers");
+            if (!ReadPair(v, min, &a, &b)) {
+                *problem = QStringLiteral("expected [%1] numbers from %2 to %3")
+                               .arg(isSize ? QStringLiteral("width, height") : QStringLiteral("x, y"), Bound(min),
+                                    Bound(kMaxCoordinate));
                 return {};
             }
-            if (type.id() == QMetaType::QPointF)
-                return QPointF(a, b);
-            if (a < 0 || b < 0) {
-                *problem = QStringLiteral("a size cannot be negative");
-                return {};
-            }
-            return QSizeF(a, b);
+            return isSize ? QVariant(QSizeF(a, b)) : QVariant(QPointF(a, b));
         }
         case QMetaType::QColor: {
             QString name = v.toString();
@@ -190,8 +276,9 @@ private:
                 int side = 0;
                 while (side < 4 && it.key() != QLatin1String(names[side]))
                     ++side;
-                if (side == 4 || !IsNumber(it.value())) {
-                    *problem = QStringLiteral("bad margin \"%1\"").arg(it.key());
+                if (side == 4 || !IsNumberIn(it.value(), -kMaxCoordinate, kMaxCoordinate)) {
+                    *problem = QStringLiteral("bad margin \"%1\": expected a number from %2 to %3")
+                                   .arg(it.key(), Bound(-kMaxCoordinate), Bound(kMaxCoordinate));
                     return {};
                 }
                 sides[side] = it.value().toDouble();
@@ -216,24 +303,40 @@ private:
             const QJsonObject object = entry.toObject();
             const QString picture = object.value(QLatin1String("Picture")).toString();
             const QJsonValue scale = object.value(QLatin1String("Scale"));
-            if (!entry.isObject() || object.size() != 2 || !IsNumber(scale) || scale.toDouble() <= 0) {
-                *problem = QStringLiteral("expected {\"Scale\": number above 0, \"Picture\": name}");
+            if (!entry.isObject() || object.size() != 2 || !IsNumberIn(scale, kMinScale, kMaxScale)) {
+                *problem = QStringLiteral("expected {\"Scale\": number from %1 to %2, \"Picture\": name}")
+                               .arg(Bound(kMinScale), Bound(kMaxScale));
+                return {};
+            }
+            // The file system would end the name at a NUL: "folder.png\0.txt" would read folder.png.
+            if (HasNul(picture)) {
+                *problem = QStringLiteral("a picture name cannot hold a NUL character");
                 return {};
             }
             // Pictures are named, never addressed: no folders, no way out of the style's folder.
-            if (picture.isEmpty() || picture.contains(QLatin1Char('/')) || picture.contains(QLatin1Char('\\'))
-                || picture.startsWith(QLatin1Char('.'))) {
+            if (picture.isEmpty() || picture.size() > kMaxTextLength || picture.contains(QLatin1Char('/'))
+                || picture.contains(QLatin1Char('\\')) || picture.startsWith(QLatin1Char('.'))) {
                 *problem = QStringLiteral("bad picture name \"%1\"").arg(picture);
                 return {};
             }
-            QImage image;
-            if (!image.load(FBaseDir + QLatin1Char('/') + picture)) {
+            const QImage image = Picture(picture);
+            if (image.isNull()) {
                 *problem = QStringLiteral("cannot read picture \"%1\"").arg(picture);
                 return {};
             }
             bitmap.Items.push_back({scale.toDouble(), picture, image});
         }
         return QVariant::fromValue(bitmap);
+    }
+
+    // The picture of that name, decoded the first time any node of the file names it; the nodes
+    // share the one decoded image. Null when it cannot be read.
+    QImage Picture(const QString &name)
+    {
+        auto it = FPictures.constFind(name);
+        if (it == FPictures.constEnd())
+            it = FPictures.insert(name, QImage(FBaseDir + QLatin1Char('/') + name));
+        return it.value();
     }
 
     static bool CheckAnimation(const QString &key, const QVariant &value, const TStyleClass *target, QString *problem)
@@ -260,6 +363,9 @@ private:
 
     QString FFileName;
     QString FBaseDir;
+    std::vector<TPathStep> FPath; // from the root to the node being read
+    int FNodes = 0;               // nodes of the resource being read so far
+    QHash<QString, QImage> FPictures;
 };
 
 // Numbers the built nodes of a tree in pre-order and lists each node's built children.
@@ -306,24 +412,26 @@ TStyleLoadResult LoadStyleBookData(const QByteArray &data, const QString &fileNa
         entry.Platform = platform.toString();
         const QJsonArray resourceArray = resources.toArray();
         for (int r = 0; r < resourceArray.size(); ++r) {
-            std::unique_ptr<TStyleNodeDesc> root = reader.ReadNode(resourceArray.at(r), QString(), r, nullptr);
+            std::unique_ptr<TStyleNodeDesc> root = reader.ReadResource(resourceArray.at(r), r);
             if (!root) {
                 result.Errors << reader.LastError;
                 continue;
             }
+            const QString rootPath = root->StyleName.isEmpty() ? QStringLiteral("[%1]").arg(r) : root->StyleName;
             if (root->StyleName.isEmpty()) {
-                result.Errors << reader.Message(root->Path, QStringLiteral("a resource needs a StyleName"));
+                result.Errors << reader.Message(rootPath, QStringLiteral("a resource needs a StyleName"));
                 continue;
             }
             if (root->Class->Kind() == TStyleClass::Animation) {
-                result.Errors << reader.Message(root->Path, QStringLiteral("a resource cannot be an animation"));
+                result.Errors << reader.Message(rootPath, QStringLiteral("a resource cannot be an animation"));
                 continue;
             }
             if (entry.Resources.contains(root->StyleName)) {
-                result.Errors << reader.Message(root->Path, QStringLiteral("duplicate resource name \"%1\"").arg(root->StyleName));
+                result.Errors << reader.Message(rootPath, QStringLiteral("duplicate resource name \"%1\"").arg(root->StyleName));
                 continue;
             }
-            root->BuiltCount = NumberBuiltNodes(*root, 0);
+            // A hidden root hides the whole tree: nothing of it is built.
+            root->BuiltCount = root->IsBuilt() ? NumberBuiltNodes(*root, 0) : 0;
             const QString name = root->StyleName;
             entry.ResourceOrder << name;
             entry.Resources.insert(name, TStyleResource(std::move(root)));

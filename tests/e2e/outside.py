@@ -87,11 +87,15 @@ def screen_size():
     return width, height
 
 
-def start(command, log):
+def start(command, log, traced=False):
     """The program (or strace and the program) in a process group of its own, so that a failed
     check can end all of it."""
     e2e.wait_for("no window Form2 left from before", lambda: not visible_windows("^Form2$"))
-    return subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    env = os.environ.copy()
+    if traced:
+        # LeakSanitizer cannot run under ptrace; a sanitizer build checks leaks in the untraced run.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    return subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, start_new_session=True, env=env)
 
 
 def stop(process):
@@ -113,7 +117,8 @@ def check_started_with(program, args, display, artifacts, name, forbidden_paths)
     """Starts the program with args under strace; checks the window, the close and the trace."""
     trace = os.path.join(artifacts, f"outside-{name}.strace")
     log = open(os.path.join(artifacts, f"outside-{name}.log"), "w")
-    process = start(["strace", "-f", "-qq", "-o", trace, "-e", "trace=open,openat,listen", program] + args, log)
+    process = start(["strace", "-f", "-qq", "-o", trace, "-e", "trace=open,openat,listen", program] + args, log,
+                    traced=True)
     try:
         try:
             window = e2e.wait_for("the window Form2", lambda: (visible_windows("^Form2$") or [None])[0])

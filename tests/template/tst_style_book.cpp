@@ -4,13 +4,16 @@
 #include "Windows.h"
 
 #include "TImage.h"
+#include "TLabel.h"
 #include "TStyleBook.h"
 #include "TStylePool.h"
 #include "TStyleReader.h"
 #include "TListBox.h"
 #include "TListBoxItem.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QtEndian>
 
@@ -62,6 +65,8 @@ private Q_SLOTS:
     void badData_data();
     void badData();
     void realTemplateLoadsCleanly();
+    void hiddenRootHidesTheWholeTree();
+    void picturesUsedByManyNodesAreDecodedOnce();
     void pictures_data();
     void pictures();
 };
@@ -90,6 +95,29 @@ void TestStyleBook::badData_data()
     QTest::newRow("resource without a name") << "resource_without_name.json" << "[1]" << "StyleName" << both << QString();
     QTest::newRow("duplicate resource name") << "duplicate_name.json" << "Good" << "duplicate" << both << QString();
     QTest::newRow("picture outside its folder") << "picture_outside_folder.json" << "Bad/Img" << "folder.png" << both << "Bad";
+    // Numbers a control cannot hold, or that no animation should take.
+    QTest::newRow("position out of range") << "position_out_of_range.json" << "Bad/Lbl" << "Position" << both << "Bad";
+    QTest::newRow("size out of range") << "size_out_of_range.json" << "Bad/Lbl" << "Size" << both << "Bad";
+    QTest::newRow("margin out of range") << "margin_out_of_range.json" << "Bad/Lbl" << "Margins" << both << "Bad";
+    QTest::newRow("number out of range") << "number_out_of_range.json" << "Bad/Img" << "RotationAngle" << both << "Bad";
+    QTest::newRow("whole number out of range") << "whole_number_out_of_range.json" << "Bad/Lbl" << "TabOrder" << both << "Bad";
+    QTest::newRow("negative duration") << "negative_duration.json" << "Bad/Img/Spin" << "Duration" << both << "Bad";
+    QTest::newRow("absurd delay") << "absurd_delay.json" << "Bad/Img/Spin" << "Delay" << both << "Bad";
+    QTest::newRow("picture scale out of range") << "picture_scale_out_of_range.json" << "Bad/Img" << "Scale" << both << "Bad";
+    // A NUL would end a name where it is looked up: "HitTest\0junk" would act as HitTest.
+    QTest::newRow("NUL in a key") << "nul_in_key.json" << "Bad/Lbl" << "NUL" << both << "Bad";
+    QTest::newRow("NUL in an enum value") << "nul_in_enum_value.json" << "Bad/Lbl" << "NUL" << both << "Bad";
+    QTest::newRow("NUL in a trigger") << "nul_in_trigger.json" << "Bad/Img/Spin" << "NUL" << both << "Bad";
+    QTest::newRow("NUL in a picture name") << "nul_in_picture_name.json" << "Bad/Img" << "NUL" << both << "Bad";
+    QTest::newRow("control under an animation") << "control_under_animation.json" << "Bad/Img/Spin/Lbl"
+                                                << "TLabel cannot be nested under an animation" << both << "Bad";
+    // The limits of templates/README.md.
+    QString deepest = QStringLiteral("Bad");
+    for (int level = 2; level <= 33; ++level)
+        deepest += QStringLiteral("/[0]");
+    QTest::newRow("too deep") << "too_deep.json" << deepest << "deeper than 32" << both << "Bad";
+    QTest::newRow("too many nodes") << "too_many_nodes.json" << "Bad/[999]" << "more than 1000 nodes" << both << "Bad";
+    QTest::newRow("text too long") << "text_too_long.json" << "Bad/Lbl" << "longer than 1024" << both << "Bad";
 }
 
 void TestStyleBook::badData()
@@ -149,6 +177,58 @@ void TestStyleBook::realTemplateLoadsCleanly()
     const bool found = bool(book.FindResource(kTemplateName));
     TStylePool::SetPlatformName(platform);
     QVERIFY(found);
+}
+
+// "Visible": false on a resource's root hides all of it, as on any other node: an item that
+// asks for it gets a presentation with nothing in it, and paints none of it.
+void TestStyleBook::hiddenRootHidesTheWholeTree()
+{
+    TStyleBook book;
+    QVERIFY2(book.LoadFromFile(FixturePath(QStringLiteral("hidden_root.json"))), qPrintable(book.Errors().join('\n')));
+    const TStyleResource resource = book.FindResource(QStringLiteral("Hidden"));
+    QVERIFY(resource);
+    QCOMPARE(resource->BuiltCount, 0);
+
+    TListBox list;
+    list.show();
+    auto *item = new TListBoxItem(&list);
+    item->SetParent(&list);
+    item->SetStyleLookup(QStringLiteral("Hidden"));
+    item->SetStylesData(QStringLiteral("text"), QStringLiteral("data"));
+    QVERIFY(item->Presentation());
+    TLabel *label = nullptr;
+    QVERIFY(!item->FindStyleResource<TLabel>(QStringLiteral("Lbl"), label));
+    QVERIFY(item->findChildren<TControl *>().isEmpty());
+    QVERIFY(item->Presentation()->NodeRect(QStringLiteral("text")).isEmpty());
+    item->grab();
+}
+
+// Every node that names a picture holds the same decoded image: one decoding per picture and
+// file, however many nodes and resources use it.
+void TestStyleBook::picturesUsedByManyNodesAreDecodedOnce()
+{
+    const TStyleLoadResult result = LoadStyleBookData(ReadFileBytes(FixturePath(QStringLiteral("shared_picture.json"))),
+                                                      QStringLiteral("shared_picture.json"), TemplateSourcePath());
+    QVERIFY2(result.Errors.isEmpty(), qPrintable(result.Errors.join('\n')));
+    QHash<QString, QSet<qint64>> decodings; // picture name -> distinct images holding it
+    int uses = 0;
+    auto collect = [&](const TStyleNodeDesc &node, auto &&self) -> void {
+        for (const TStyleProperty &p : node.Properties)
+            if (p.Value.canConvert<TBitmapMultiResolution>())
+                for (const TBitmapItem &bitmap : p.Value.value<TBitmapMultiResolution>().Items) {
+                    QVERIFY(!bitmap.Image.isNull());
+                    decodings[bitmap.Name].insert(bitmap.Image.cacheKey());
+                    ++uses;
+                }
+        for (const auto &child : node.Children)
+            self(*child, self);
+    };
+    for (const TStyleResource &resource : result.Entries.first().Resources)
+        collect(*resource, collect);
+    QCOMPARE(uses, 41);
+    QCOMPARE(decodings.size(), 2);
+    for (auto it = decodings.cbegin(); it != decodings.cend(); ++it)
+        QVERIFY2(it.value().size() == 1, qPrintable(it.key()));
 }
 
 void TestStyleBook::pictures_data()
