@@ -47,9 +47,16 @@ QWindow *X11CloseRequestTarget(void *message)
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (client->format != 32 || !x11)
         return nullptr;
-    // Looked up on the first client message, not at start-up: most runs never see one.
-    static const xcb_atom_t protocols = InternAtom(x11->connection(), "WM_PROTOCOLS");
-    static const xcb_atom_t deleteWindow = InternAtom(x11->connection(), "WM_DELETE_WINDOW");
+    // Looked up on the first client message of a connection, not at start-up: most runs never
+    // see one.
+    static xcb_connection_t *connection = nullptr;
+    static xcb_atom_t protocols = XCB_ATOM_NONE;
+    static xcb_atom_t deleteWindow = XCB_ATOM_NONE;
+    if (connection != x11->connection()) {
+        connection = x11->connection();
+        protocols = InternAtom(connection, "WM_PROTOCOLS");
+        deleteWindow = InternAtom(connection, "WM_DELETE_WINDOW");
+    }
     if (protocols == XCB_ATOM_NONE || client->type != protocols || client->data.data32[0] != deleteWindow)
         return nullptr;
     return TopLevelWindowWithId(WId(client->window));
