@@ -18,8 +18,10 @@ work=$(mktemp -d)
 xvfb_pid=
 app_pid=
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    for pid in $app_pid $xvfb_pid; do
+        kill "$pid" 2> /dev/null || true
+        wait "$pid" 2> /dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,6 +56,10 @@ done
 
 mkdir -m 0700 "$work/runtime"
 export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
+for _ in $(seq 50); do
+    xdpyinfo > /dev/null 2>&1 && break
+    sleep 0.1
+done
 unset WAYLAND_DISPLAY
 "$root/usr/bin/listbox-items" > "$work/app.log" 2>&1 &
 app_pid=$!
