@@ -11,7 +11,7 @@ set(LISTBOX_ITEMS_HOMEPAGE "https://listbox-items.example.org"
     CACHE STRING "Public home page of the project")
 set(LISTBOX_ITEMS_SCREENSHOT_URL "${LISTBOX_ITEMS_HOMEPAGE}/screenshot.png"
     CACHE STRING "Public address of docs/screenshot.png, named by the AppStream metainfo")
-set(LISTBOX_ITEMS_APPSTREAM_ID "org.example.ListboxItems")
+set(LISTBOX_ITEMS_APPSTREAM_ID "org.example.listbox_items")
 
 set(CPACK_PACKAGE_NAME listbox-items)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
