@@ -296,7 +296,7 @@ int RunStartupProbe(int &argc, char **argv)
     // The program's own entry sequence, with a watcher for the first frame.
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("listbox-items"));
-    TApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    TApplication::setApplicationVersion(QStringLiteral(LISTBOX_ITEMS_VERSION));
     TApplication::setDesktopFileName(QStringLiteral("listbox-items"));
     TApplication::setWindowIcon(QIcon(QStringLiteral(":/app/listbox-items.png")));
     TFirstPaintReporter reporter;

@@ -8,6 +8,7 @@ Writes
   templates/folder.png                      32 x 32 folder
   app/resources/listbox-items.png           256 x 256 application icon
   app/resources/listbox-items.ico           the icon at 16, 32, 48 and 256 px
+  app/resources/icons/listbox-items-N.png   the icon at N = 16, 32 and 48 px (hicolor theme)
 
 Only the standard library is used (zlib + struct), and the output is the
 same byte for byte on every run.
@@ -191,6 +192,8 @@ def main():
     icons = [(size, png_bytes(size, draw_app_icon(size).rgba_rows())) for size in (16, 32, 48, 256)]
     write("app/resources/listbox-items.png", icons[-1][1])
     write("app/resources/listbox-items.ico", ico_bytes(icons))
+    for size, data in icons[:-1]:
+        write("app/resources/icons/listbox-items-%d.png" % size, data)
 
 
 if __name__ == "__main__":
