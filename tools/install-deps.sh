@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils xdotool imagemagick openbox qt6ct
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
     librapidcheck-dev clang libclang-rt-14-dev
     binutils-mingw-w64-i686 desktop-file-utils
