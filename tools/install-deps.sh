@@ -15,7 +15,7 @@ profile=${1:-build}
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools)
 package=(dpkg-dev file)
 test=(
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils xdotool imagemagick openbox qt6ct
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
     librapidcheck-dev clang libclang-rt-dev
     binutils-mingw-w64-i686 mingw-w64-i686-dev
