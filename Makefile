@@ -1,13 +1,29 @@
-# The two entry points: `make run` starts the program, `make test` runs every test.
-# Both install what is missing first, then configure and build.
+# The two entry points: `make run` starts the program, `make test` runs every test. Each
+# installs what is missing first (tools/install-deps.sh), then configures and builds.
+# `make` alone builds.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
+PKG_DIR ?= build-pkg
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Debian's compiler and linker flags for the package (hardening included).
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
-.PHONY: run test deps build bench screenshot asan fuzz model-long clean
+# Every folder a target below makes (build-asan comes from CMakePresets.json).
+BUILD_DIRS = $(BUILD_DIR) $(PKG_DIR) build-asan build-fuzz build-bench build-model build-i386
+
+.DEFAULT_GOAL := build
+# One step at a time: the package installs must not overlap; the builds are parallel inside.
+.NOTPARALLEL:
+.PHONY: build run test package test-i386 deps deps-package deps-test bench screenshot asan fuzz model-long clean
 
 deps:
-	@bash tools/install-deps.sh
+	@bash tools/install-deps.sh build
+
+deps-package:
+	@bash tools/install-deps.sh package
+
+deps-test:
+	@bash tools/install-deps.sh test
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
@@ -16,33 +32,51 @@ build: deps
 run: build
 	./$(BUILD_DIR)/app/listbox-items
 
-# Every test: the suite, the same suite under AddressSanitizer/UBSan/LeakSanitizer, a minute of
-# fuzzing the template reader, and the Windows resource script compiled by windres.
-test: build
-	bash tools/check-windows-resources.sh
+# Every test: the Windows resource script compiled by windres, the CTest suite, the Debian
+# package checked and its program started, the suite again under AddressSanitizer/UBSan/
+# LeakSanitizer, and a minute of fuzzing the template reader.
+test: deps-test build package
+	bash tools/check-windows-resources.sh $(BUILD_DIR)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	bash tools/check-package.sh $(PKG_DIR)
 	JOBS=$(JOBS) bash tools/ci-asan.sh
 	JOBS=$(JOBS) bash tools/ci-fuzz.sh
 
-asan: deps
+# The Debian package of the program alone (Release, Debian's build flags), in $(PKG_DIR).
+package: deps-package
+	cmake -S . -B $(PKG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	    -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
+	cmake --build $(PKG_DIR) -j $(JOBS)
+	rm -f $(PKG_DIR)/listbox-items_*.deb
+	cd $(PKG_DIR) && cpack -G DEB
+
+# The 32-bit x86 build and its CTest suite, run as 32-bit processes.
+test-i386:
+	@bash tools/install-deps.sh i386
+	JOBS=$(JOBS) bash tools/test-i386.sh
+
+asan: deps-test
 	JOBS=$(JOBS) bash tools/ci-asan.sh
 
-fuzz: deps
+fuzz: deps-test
 	JOBS=$(JOBS) bash tools/ci-fuzz.sh
 
 # The model-based test over 100 000 commands.
-model-long: deps
+model-long: deps-test
 	JOBS=$(JOBS) bash tools/model-long.sh
 
-# The benchmark (Release build, offscreen): a readable table, then one summary line.
+# The benchmark (Release build, offscreen): a readable table, then one summary line. Its
+# children share a private runtime directory.
 bench: deps
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLISTBOX_ITEMS_BUILD_TESTS=OFF
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target listbox-items-bench
-	QT_QPA_PLATFORM=offscreen build-bench/bench/listbox-items-bench --runs 5
+	runtime=$$(mktemp -d) && trap 'rm -rf "$$runtime"' EXIT && \
+	    XDG_RUNTIME_DIR=$$runtime QT_QPA_PLATFORM=offscreen build-bench/bench/listbox-items-bench --runs 5
 
 # Redraws docs/screenshot.png from the program's own rendering (offscreen).
 screenshot: build
 	./$(BUILD_DIR)/tools/screenshot/listbox-items-screenshot docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIRS)

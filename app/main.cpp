@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
 {
     TApplication app(argc > 0 ? argv[0] : nullptr);
     TApplication::setApplicationName(QStringLiteral("listbox-items"));
-    TApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    TApplication::setApplicationVersion(QStringLiteral(LISTBOX_ITEMS_VERSION));
     TApplication::setDesktopFileName(QStringLiteral("listbox-items"));
     TApplication::setWindowIcon(QIcon(QStringLiteral(":/app/listbox-items.png")));
 

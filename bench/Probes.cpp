@@ -330,7 +330,7 @@ int RunStartupProbe(const char *programName)
     // The program's own entry sequence, with a watcher for the first frame.
     TApplication app(programName);
     TApplication::setApplicationName(QStringLiteral("listbox-items"));
-    TApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    TApplication::setApplicationVersion(QStringLiteral(LISTBOX_ITEMS_VERSION));
     TApplication::setDesktopFileName(QStringLiteral("listbox-items"));
     TApplication::setWindowIcon(QIcon(QStringLiteral(":/app/listbox-items.png")));
     TFirstPaintReporter reporter;

@@ -1,46 +1,34 @@
 #!/usr/bin/env bash
-# Compile the Windows resource script with the MinGW resource compiler and make
-# sure it produces a non-empty COFF object. Needs binutils-mingw-w64-i686.
+# Compiles the Windows resource script (the one configure_file writes into a build folder,
+# with the project's version) with the MinGW resource compiler against the MinGW-w64 headers,
+# and makes sure it produces a COFF object with a .rsrc section. Needs binutils-mingw-w64-i686
+# and mingw-w64-i686-dev.
+#   check-windows-resources.sh [build folder]     (default: build)
 #
-# windres hands the .rc to a C preprocessor first. It defaults to
-# i686-w64-mingw32-gcc; when only the cross binutils are installed we use the
-# host cpp instead, and if the MinGW headers are missing too we give it a small
-# winver.h carrying just the VS_* constants the script uses.
+# windres hands the .rc to a C preprocessor first. It defaults to i686-w64-mingw32-gcc, which
+# only the full cross compiler brings; the host's cpp does the same work here, with the
+# MinGW-w64 headers (winver.h and what it includes) ahead of the host's.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+build_dir=${1:-build}
+script=$build_dir/app/listbox-items.rc
+headers=/usr/i686-w64-mingw32/include
 
-res_dir=app/resources
+[ -f "$script" ] || { echo "windows resources: no $script (configure $build_dir first)" >&2; exit 1; }
+[ -f "$headers/winver.h" ] || { echo "windows resources: no $headers/winver.h (mingw-w64-i686-dev)" >&2; exit 1; }
+
 tmp_dir=$(mktemp -d)
 trap 'rm -rf "$tmp_dir"' EXIT
 
-windres_args=(--include-dir "$res_dir" -O coff)
-
+windres_args=(-O coff)
 if ! command -v i686-w64-mingw32-gcc > /dev/null; then
-    windres_args+=(--preprocessor=cpp --preprocessor-arg=-DRC_INVOKED --preprocessor-arg=-D_WIN32)
-    headers=
-    for dir in /usr/i686-w64-mingw32/include /usr/share/mingw-w64/include; do
-        if [ -f "$dir/winver.h" ]; then
-            headers=$dir
-            break
-        fi
-    done
-    if [ -z "$headers" ]; then
-        headers=$tmp_dir/include
-        mkdir -p "$headers"
-        cat > "$headers/winver.h" <<'HEADER'
-#define VS_VERSION_INFO 1
-#define VS_FFI_FILEFLAGSMASK 0x0000003FL
-#define VOS_NT_WINDOWS32 0x00040004L
-#define VFT_APP 0x00000001L
-#define VFT2_UNKNOWN 0x00000000L
-HEADER
-    fi
-    windres_args+=(--include-dir "$headers")
+    windres_args+=(--preprocessor=cpp --preprocessor-arg=-DRC_INVOKED --preprocessor-arg=-D_WIN32
+                   --preprocessor-arg=-nostdinc --include-dir "$headers")
 fi
 
 object=$tmp_dir/listbox-items-res.o
-i686-w64-mingw32-windres "${windres_args[@]}" -i "$res_dir/listbox-items.rc" -o "$object"
+i686-w64-mingw32-windres "${windres_args[@]}" -i "$script" -o "$object"
 
 if [ ! -s "$object" ]; then
     echo "windows resources: windres wrote an empty object" >&2

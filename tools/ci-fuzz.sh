@@ -11,7 +11,7 @@ FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 JOBS="${JOBS:-2}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DLISTBOX_ITEMS_FUZZ=ON -DLISTBOX_ITEMS_BUILD_TESTS=OFF -DLISTBOX_ITEMS_BUILD_BENCH=OFF
+    -DLISTBOX_ITEMS_FUZZ=ON -DBUILD_TESTING=OFF
 cmake --build build-fuzz -j "$JOBS" --target fuzz_style_book
 
 work="build-fuzz/corpus-run"

@@ -4,10 +4,13 @@
 Run from anywhere: /usr/bin/python3 tools/draw_pictures.py
 
 Writes
-  templates/save_diskette_floppy_disk.png   32 x 32 diskette
-  templates/folder.png                      32 x 32 folder
+  templates/save_diskette_floppy_disk.png   32 x 32 diskette (scale 1)
+  templates/save_diskette_floppy_disk@2x.png  64 x 64, the same drawing (scale 2)
+  templates/folder.png                      32 x 32 folder (scale 1)
+  templates/folder@2x.png                   64 x 64, the same drawing (scale 2)
   app/resources/listbox-items.png           256 x 256 application icon
   app/resources/listbox-items.ico           the icon at 16, 32, 48 and 256 px
+  app/resources/icons/listbox-items-N.png   the icon at N = 16, 32 and 48 px (hicolor theme)
 
 Only the standard library is used (zlib + struct), and the output is the
 same byte for byte on every run.
@@ -118,8 +121,9 @@ def ico_bytes(images):
     return header + entries + blobs
 
 
-def draw_diskette():
-    c = Canvas(32)
+def draw_diskette(size=32):
+    """Designed on a 32 unit grid and drawn straight at `size`, so HiDPI copies stay sharp."""
+    c = Canvas(size, size / 32.0)
     outline, body = hex_colour("#1b3f7c"), hex_colour("#2a5db0")
     c.fill(rrect(2, 2, 30, 30, 2.0, cut_top_right=5), outline)
     c.fill(rrect(3, 3, 29, 29, 1.2, cut_top_right=4.6), body)
@@ -134,8 +138,8 @@ def draw_diskette():
     return c
 
 
-def draw_folder():
-    c = Canvas(32)
+def draw_folder(size=32):
+    c = Canvas(size, size / 32.0)
     dark, light = hex_colour("#c99a12"), hex_colour("#f2c230")
     c.fill(rrect(2, 5, 14, 12, 1.5), dark)          # tab
     c.fill(rrect(2, 8, 30, 27, 1.5), dark)          # back panel
@@ -186,11 +190,15 @@ def write(rel_path, data):
 
 
 def main():
-    write("templates/save_diskette_floppy_disk.png", png_bytes(32, draw_diskette().rgba_rows()))
-    write("templates/folder.png", png_bytes(32, draw_folder().rgba_rows()))
+    for name, draw in (("save_diskette_floppy_disk", draw_diskette), ("folder", draw_folder)):
+        for scale, suffix in ((1, ""), (2, "@2x")):
+            size = 32 * scale
+            write("templates/%s%s.png" % (name, suffix), png_bytes(size, draw(size).rgba_rows()))
     icons = [(size, png_bytes(size, draw_app_icon(size).rgba_rows())) for size in (16, 32, 48, 256)]
     write("app/resources/listbox-items.png", icons[-1][1])
     write("app/resources/listbox-items.ico", ico_bytes(icons))
+    for size, data in icons[:-1]:
+        write("app/resources/icons/listbox-items-%d.png" % size, data)
 
 
 if __name__ == "__main__":

@@ -1,16 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian packages this project needs that are not installed yet (as root, or
-# through sudo). Packages come from Debian's own registry, by name.
+# Installs the Debian packages that one kind of work needs and that are not installed yet (as
+# root, or through sudo). Packages come from Debian's own registry, by name; where Debian has a
+# name that stays the same across releases (clang, libclang-rt-dev), that one is used.
+#
+#   install-deps.sh build     compiler, CMake, Ninja, Qt: building and running the program
+#   install-deps.sh package   build, plus what `make package` uses (dpkg-shlibdeps, ...)
+#   install-deps.sh test      package, plus every test tool
+#   install-deps.sh i386      build, plus the i386 cross compiler and i386 Qt and RapidCheck
+#                             (adds the i386 architecture to dpkg first, where it is missing)
 set -euo pipefail
 
-packages=(
-    cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libxcb1-dev
-    xvfb xauth x11-utils xdotool imagemagick strace
+profile=${1:-build}
+
+build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libxcb1-dev)
+package=(dpkg-dev file)
+test=(
+    xvfb xauth x11-utils xdotool imagemagick openbox qt6ct strace
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
-    librapidcheck-dev clang libclang-rt-14-dev
-    binutils-mingw-w64-i686 desktop-file-utils
+    librapidcheck-dev clang libclang-rt-dev
+    binutils-mingw-w64-i686 mingw-w64-i686-dev
+    desktop-file-utils appstream lintian
 )
+i386=(g++-i686-linux-gnu file qt6-base-dev:i386 librapidcheck-dev:i386)
+
+case $profile in
+    build) packages=("${build[@]}") ;;
+    package) packages=("${build[@]}" "${package[@]}") ;;
+    test) packages=("${build[@]}" "${package[@]}" "${test[@]}") ;;
+    i386) packages=("${build[@]}" "${i386[@]}") ;;
+    *) echo "usage: $0 [build|package|test|i386]" >&2; exit 2 ;;
+esac
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+else
+    as_root=(false)
+fi
+
+if [ "$profile" = i386 ] && ! dpkg --print-foreign-architectures | grep -qx i386 \
+        && [ "$(dpkg --print-architecture)" != i386 ]; then
+    echo "Adding the i386 architecture to dpkg"
+    "${as_root[@]}" dpkg --add-architecture i386
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,11 +52,7 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-    as_root=(sudo)
-else
+if [ "${as_root[*]}" = false ]; then
     echo "Missing packages (${missing[*]}), and neither root nor sudo is available." >&2
     exit 1
 fi

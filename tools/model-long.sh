@@ -12,6 +12,9 @@ RC_PARAMS="${RC_PARAMS:-seed=424242 max_success=6500 max_size=60}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DLISTBOX_ITEMS_BUILD_BENCH=OFF
 cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target tst_model
 log="$BUILD_DIR/model-long.log"
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime"
 QT_QPA_PLATFORM=offscreen RC_PARAMS="$RC_PARAMS" "$BUILD_DIR/tests/model/tst_model" 2>&1 | tee "$log" || true
 commands=$(sed -n 's/.*commands run: \([0-9]*\).*/\1/p' "$log" | tail -1)
 echo "model-long: ${commands:-0} commands (RC_PARAMS=$RC_PARAMS)"

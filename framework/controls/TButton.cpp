@@ -1,9 +1,10 @@
 #include "TButton.h"
 
+#include "TextFit.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include <algorithm>
 
 TButton::TButton(QWidget *parent)
     : QPushButton(parent)
@@ -23,12 +24,10 @@ void TButton::paintEvent(QPaintEvent *)
     painter.drawControl(QStyle::CE_PushButton, option);
     const QRect face = rect().adjusted(2, 0, -2, 0);
     // Where the desktop font is wider than the one the window was laid out for, the caption
-    // shrinks a little rather than lose letters.
-    const int needed = fontMetrics().horizontalAdvance(caption);
-    if (needed > face.width() && font().pointSizeF() > 0) {
-        QFont smaller = font();
-        smaller.setPointSizeF(std::max(6.0, font().pointSizeF() * face.width() / needed));
-        painter.setFont(smaller);
-    }
-    painter.drawItemText(face, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), caption, QPalette::ButtonText);
+    // shrinks until it fits rather than lose letters; only below a legible size is it elided,
+    // and then the hint shows it whole.
+    const TFittedText fitted = FitText(font(), caption, face.size(), Qt::AlignCenter | Qt::TextShowMnemonic);
+    HintWholeTextWhileElided(this, fitted, caption, FCaptionElided);
+    painter.setFont(fitted.Font);
+    painter.drawItemText(face, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), fitted.Text, QPalette::ButtonText);
 }

@@ -2,7 +2,8 @@
 
 #include <QPushButton>
 
-// A push button; OnClick is raised with the button as Sender.
+// A push button; OnClick is raised with the button as Sender. Its caption is drawn whole
+// inside the face: in a smaller font when the face is too small for it (see FitText).
 class TButton : public QPushButton
 {
     Q_OBJECT
@@ -23,4 +24,5 @@ protected:
 
 private:
     int FTabOrder = 0;
+    bool FCaptionElided = false; // the hint then shows the whole caption
 };

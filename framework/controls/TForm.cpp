@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVariant>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -56,11 +57,64 @@ void TForm::OrderFocusChain()
 void TForm::showEvent(QShowEvent *event)
 {
     if (!FPlaced && FPosition == TFormPosition::ScreenCenter) {
-        if (QScreen *target = screen())
-            move(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, frameGeometry().size(), target->geometry()).topLeft());
+        CentreOnScreen();
+        FFollowFrame = true;
     }
     FPlaced = true;
     QWidget::showEvent(event);
+}
+
+QMargins TForm::FrameMargins() const
+{
+    const QWindow *handle = windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+void TForm::CentreOnScreen()
+{
+    QScreen *target = screen();
+    if (!target)
+        return;
+    FCentredFrame = FrameMargins();
+    const QRect frame = QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size().grownBy(FCentredFrame),
+                                            target->geometry());
+    setGeometry(QRect(frame.topLeft() + QPoint(FCentredFrame.left(), FCentredFrame.top()), size()));
+    FCentredAt = geometry().topLeft();
+}
+
+bool TForm::event(QEvent *event)
+{
+    // The window manager sets the frame after the first show, and tells no widget event of
+    // its own: the window looks again whenever it is moved, resized, painted or activated.
+    if (FFollowFrame) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            FollowFrame();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TForm::FollowFrame()
+{
+    const QMargins margins = FrameMargins();
+    const QPoint client = geometry().topLeft();
+    if (margins == FCentredFrame) {
+        if (client != FCentredAt)
+            FFollowFrame = false; // moved by the user: it stays where it was put
+        return;
+    }
+    FFollowFrame = false;
+    // Framed where it was centred, by the client's corner or by the frame's: centre the
+    // framed window instead. A window moved meanwhile stays where it was moved.
+    if (client == FCentredAt || client - QPoint(margins.left(), margins.top()) == FCentredAt)
+        CentreOnScreen();
 }
 
 void TForm::SetShowHint(bool show)

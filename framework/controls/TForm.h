@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
 #include <QWidget>
 
 class TStyleBook;
@@ -8,8 +10,9 @@ class TStyleBook;
 // rects and margins, whenever it is resized or one of them changes. A window description calls
 // Loaded() once every control exists: that places the controls, orders the keyboard focus
 // chain by the controls' TabOrder (siblings by TabOrder, a container's children where the
-// container stands) and raises OnCreate. With Position ScreenCenter the window is centred on
-// its screen when first shown.
+// container stands) and raises OnCreate. With Position ScreenCenter the window as the user
+// sees it, frame included, is centred on its screen when first shown; a window manager tells
+// the frame only after the first show, and the window is centred again when it does.
 class TForm : public QWidget
 {
     Q_OBJECT
@@ -40,13 +43,22 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void OrderFocusChain();
+    void CentreOnScreen();
+    void FollowFrame();
+    QMargins FrameMargins() const;
 
     TStyleBook *FStyleBook = nullptr;
     TFormPosition FPosition = TFormPosition::Designed;
     bool FShowHint = true;
     bool FPlaced = false;
+    // Set while the window stands where it was centred: the frame it was centred with and
+    // the position it got. A move by anyone else ends it.
+    bool FFollowFrame = false;
+    QMargins FCentredFrame;
+    QPoint FCentredAt;
 };

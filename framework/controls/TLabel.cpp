@@ -20,6 +20,7 @@ void TLabel::SetText(const QString &text)
     if (FText == text)
         return;
     FText = text;
+    FFitted.reset();
     if (FAutoSize)
         FitToText();
     update();
@@ -36,6 +37,7 @@ void TLabel::SetAutoSize(bool autoSize)
 void TLabel::SetWordWrap(bool wordWrap)
 {
     FWordWrap = wordWrap;
+    FFitted.reset();
     update();
 }
 
@@ -83,31 +85,57 @@ void TLabel::DesignRectChanged()
 void TLabel::changeEvent(QEvent *event)
 {
     TControl::changeEvent(event);
-    if (event->type() == QEvent::FontChange && FAutoSize)
+    if (event->type() != QEvent::FontChange)
+        return;
+    FFitted.reset();
+    if (FAutoSize)
         FitToText();
 }
 
-void TLabel::paintEvent(QPaintEvent *)
+void TLabel::resizeEvent(QResizeEvent *event)
 {
-    if (FText.isEmpty() || Opacity() <= 0)
-        return;
-    QPainter painter(this);
-    painter.setOpacity(Opacity());
+    TControl::resizeEvent(event);
+    FFitted.reset();
+}
+
+int TLabel::TextFlags() const
+{
     int flags = Qt::AlignVCenter | (FWordWrap ? Qt::TextWordWrap : 0);
     switch (FTextAlign) {
     case TTextAlign::Leading: flags |= Qt::AlignLeading; break;
     case TTextAlign::Center: flags |= Qt::AlignHCenter; break;
     case TTextAlign::Trailing: flags |= Qt::AlignTrailing; break;
     }
+    return flags;
+}
+
+const TFittedText &TLabel::Fitted()
+{
+    if (FFitted)
+        return *FFitted;
+    // A label that sizes itself to its text always fits.
+    FFitted = FAutoSize ? TFittedText{font(), FText, false} : FitText(font(), FText, size(), TextFlags());
+    HintWholeTextWhileElided(this, *FFitted, FText, FElided);
+    return *FFitted;
+}
+
+void TLabel::paintEvent(QPaintEvent *)
+{
+    if (FText.isEmpty() || Opacity() <= 0)
+        return;
+    const TFittedText &fitted = Fitted();
+    QPainter painter(this);
+    painter.setOpacity(Opacity());
+    painter.setFont(fitted.Font);
     painter.setPen(palette().color(QPalette::WindowText));
     if (!FWordWrap && FTextAlign == TTextAlign::Leading && layoutDirection() == Qt::LeftToRight
         && !FText.contains(QLatin1Char('\n'))) {
         // One line from the left edge needs no layout pass: status lines repaint on every
         // change of the list, and laying out their text cost more than the rest of the paint.
-        const QFontMetricsF metrics(font());
+        const QFontMetricsF metrics(fitted.Font);
         painter.setClipRect(rect());
-        painter.drawText(QPointF(0, (height() - metrics.height()) / 2 + metrics.ascent()), FText);
+        painter.drawText(QPointF(0, (height() - metrics.height()) / 2 + metrics.ascent()), fitted.Text);
         return;
     }
-    painter.drawText(rect(), flags, FText);
+    painter.drawText(rect(), TextFlags(), fitted.Text);
 }

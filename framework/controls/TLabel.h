@@ -1,10 +1,15 @@
 #pragma once
 
 #include "TControl.h"
+#include "TextFit.h"
+
+#include <optional>
 
 // A text label. It draws its text vertically centred and horizontally by TextAlign; with
-// AutoSize on, its design size follows the text, whatever size it is given. Labels are transparent for the mouse unless
-// HitTest is turned on.
+// AutoSize on, its design size follows the text, whatever size it is given. Without AutoSize
+// a text that does not fit its size is drawn in a smaller font (see FitText), elided with the
+// whole text as its hint only below a legible size. Labels are transparent for the mouse
+// unless HitTest is turned on.
 class TLabel : public TControl
 {
     Q_OBJECT
@@ -30,14 +35,20 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void DesignRectChanged() override;
 
 private:
     void FitToText();
+    int TextFlags() const;
+    // The font and text to paint with, measured again only after the text, font or size changed.
+    const TFittedText &Fitted();
 
     QString FText;
     TTextAlign FTextAlign = TTextAlign::Leading;
     bool FAutoSize = false;
     bool FWordWrap = true;
     bool FFitting = false;
+    std::optional<TFittedText> FFitted;
+    bool FElided = false; // the hint then shows the whole text
 };

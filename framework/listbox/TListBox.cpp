@@ -1,9 +1,14 @@
 #include "TListBox.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -193,9 +198,9 @@ void TListBox::SetItemIndex(int index)
     TListBoxItem *previous = Selected();
     FItemIndex = index;
     if (previous)
-        previous->update();
+        previous->SelectionChanged();
     if (TListBoxItem *current = Selected())
-        current->update();
+        current->SelectionChanged();
     Q_EMIT OnChange(this);
 }
 
@@ -261,6 +266,8 @@ void TListBox::Take(TListBoxItem *item, bool keep)
         --FItemIndex;
     else if (selectionLost)
         FItemIndex = -1;
+    if (selectionLost)
+        item->SelectionChanged();
     UpdateScrollRange();
     UpdateItemsOnScreen();
     if (selectionLost)
@@ -350,6 +357,13 @@ void TListBox::scrollContentsBy(int, int)
     UpdateItemsOnScreen();
 }
 
+void TListBox::initStyleOption(QStyleOptionFrame *option) const
+{
+    QAbstractScrollArea::initStyleOption(option);
+    if (FDisableFocusEffect)
+        option->state &= ~QStyle::State_HasFocus;
+}
+
 void TListBox::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
@@ -401,4 +415,31 @@ void TListBox::UpdateItemsOnScreen()
             item->hide();
     FContainers->Show(onScreen, rows);
     FOnScreen = onScreen;
+    FollowPointerLater();
+}
+
+void TListBox::FollowPointerLater()
+{
+    // Only a pointer that Qt last saw over the list can have had items moved under it; the
+    // moves of one pass (a removal that also scrolls) share one look at the pointer.
+    if (FFollowPending || !viewport()->underMouse())
+        return;
+    FFollowPending = true;
+    QMetaObject::invokeMethod(this, &TListBox::FollowPointer, Qt::QueuedConnection);
+}
+
+void TListBox::FollowPointer()
+{
+    FFollowPending = false;
+    QWindow *window = this->window()->windowHandle();
+    if (!window || !isVisible() || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    // A move to where the pointer is lets Qt do what a real move does: one hit test, Leave
+    // and Enter for the parts that changed, their cursor, and the hint timer.
+    const QPoint global = QCursor::pos(window->screen());
+    const QPoint local = window->mapFromGlobal(global);
+    if (!QRect(QPoint(), window->size()).contains(local))
+        return; // the window went from under the pointer: its own Leave follows
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(window, &move);
 }

@@ -79,6 +79,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // DisableFocusEffect: the frame around the list is drawn the same with and without the
+    // focus. The current item's focus mark stays: it is how the keyboard shows its place.
+    void initStyleOption(QStyleOptionFrame *option) const override;
 
 private:
     // Takes the item out of the list's rows and selection and off the screen; a kept item goes
@@ -88,6 +91,10 @@ private:
     void UpdatePositionsFrom(int from);
     void UpdateScrollRange();
     void UpdateItemsOnScreen();
+    // Qt sends no Enter or Leave when items move under a pointer that rests: after a move,
+    // the window is told once where the pointer is, as if it had moved there.
+    void FollowPointerLater();
+    void FollowPointer();
     int IndexAt(int y) const;
     QRect ItemRectInViewport(const TListBoxItem *item) const;
 
@@ -99,4 +106,5 @@ private:
     int FContentHeight = 0;
     int FTabOrder = 0;
     bool FDisableFocusEffect = false;
+    bool FFollowPending = false;
 };

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
@@ -16,8 +17,11 @@ QWidget *TListBoxItem::InitialParentFor(QObject *owner)
 }
 
 namespace {
-// Selection colour of the list's rows, as the desktop style of the platform draws it.
+// Selection colour of the list's rows, as the desktop style of the platform draws it. The fill
+// is light under every palette, so what is written on it is dark (the template's own text
+// turns black there too).
 const QColor kSelectedFill(204, 232, 255);
+const QColor kSelectedText(Qt::black);
 } // namespace
 
 TListBoxItem::TListBoxItem(QObject *owner)
@@ -113,6 +117,21 @@ void TListBoxItem::SetStylesData(const QString &key, const QVariant &value)
         FStylesData.push_back({key, value});
     if (FPresentation && FPresentation->ApplyStyleData(key, value))
         update();
+}
+
+void TListBoxItem::SelectionChanged()
+{
+    // The parts draw in the item's text colours; under a dark palette those are light, and
+    // would vanish on the light fill. Unselected, the item takes its list's colours again.
+    if (IsSelected()) {
+        QPalette onFill;
+        onFill.setColor(QPalette::WindowText, kSelectedText);
+        onFill.setColor(QPalette::Text, kSelectedText);
+        setPalette(onFill);
+    } else {
+        setPalette(QPalette());
+    }
+    update();
 }
 
 void TListBoxItem::DesignRectChanged()

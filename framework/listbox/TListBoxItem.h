@@ -98,6 +98,8 @@ protected:
 private:
     friend class TListBox; // keeps the item's list and index
     static QWidget *InitialParentFor(QObject *owner);
+    // The list selected the item or took the selection from it.
+    void SelectionChanged();
 
     TAlignedLayout *FLayout;
     QString FText;

@@ -3,6 +3,7 @@
 // look exactly as the model says (counters, names, order, status lines, messages, scrolling,
 // shown items, hover animations). RC_PARAMS picks the seed and the sequence sizes.
 
+#include "ExpectedWarnings.h"
 #include "Form2Driver.h"
 #include "Hover.h"
 #include "MessageBoxes.h"
@@ -534,6 +535,7 @@ private Q_SLOTS:
     {
         // Park the pointer away from every window: hover comes only from the commands.
         QCursor::setPos(0, 0);
+        DropOffscreenSizeHintWarnings();
     }
 
     void windowFollowsModel()

@@ -1,7 +1,13 @@
-// The alignment engine as a pure function: rect in, child rects out.
+// The alignment engine as a pure function (rect in, child rects out), and the layout that
+// places the aligned children of windows and panels with it.
 #include "AlignEngine.h"
+#include "TForm.h"
+#include "TLabel.h"
+#include "TPanel.h"
 
 #include <QTest>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(QVector<TAlignInput>)
 
@@ -18,6 +24,8 @@ class TestAlignEngine : public QObject
 private Q_SLOTS:
     void alignRects_data();
     void alignRects();
+    void childFollowsItsSettings_data();
+    void childFollowsItsSettings();
 };
 
 void TestAlignEngine::alignRects_data()
@@ -99,5 +107,54 @@ void TestAlignEngine::alignRects()
     QCOMPARE(rects, expected);
 }
 
-QTEST_GUILESS_MAIN(TestAlignEngine)
+void TestAlignEngine::childFollowsItsSettings_data()
+{
+    QTest::addColumn<bool>("inPanel");
+    QTest::addColumn<TAlignLayout>("align");
+    QTest::addColumn<QSizeF>("newSize");
+    QTest::addColumn<QMarginsF>("newMargins");
+    QTest::addColumn<QRect>("expected");
+
+    // The parent is 200 x 100; the child starts 10 x 20 with no margins.
+    QTest::newRow("panel child aligned bottom")
+        << true << TAlignLayout::Bottom << QSizeF(10, 20) << QMarginsF() << QRect(0, 80, 200, 20);
+    QTest::newRow("panel child aligned right with margins")
+        << true << TAlignLayout::Right << QSizeF(30, 20) << QMarginsF(1, 2, 3, 4) << QRect(167, 2, 30, 94);
+    QTest::newRow("window child aligned top takes its new height")
+        << false << TAlignLayout::Top << QSizeF(10, 35) << QMarginsF() << QRect(0, 0, 200, 35);
+    QTest::newRow("window child aligned top takes its new margins")
+        << false << TAlignLayout::Top << QSizeF(10, 20) << QMarginsF(1, 2, 3, 4) << QRect(1, 2, 196, 20);
+    QTest::newRow("window child aligned client")
+        << false << TAlignLayout::Client << QSizeF(10, 20) << QMarginsF(5, 5, 5, 5) << QRect(5, 5, 190, 90);
+}
+
+void TestAlignEngine::childFollowsItsSettings()
+{
+    QFETCH(bool, inPanel);
+    QFETCH(TAlignLayout, align);
+    QFETCH(QSizeF, newSize);
+    QFETCH(QMarginsF, newMargins);
+    QFETCH(QRect, expected);
+
+    TForm window;
+    window.resize(200, 100);
+    QWidget *parent = &window;
+    if (inPanel) {
+        auto *panel = new TPanel(&window);
+        panel->SetSize(QSizeF(200, 100));
+        parent = panel;
+    }
+    auto *child = new TLabel(parent);
+    child->SetAlign(align);
+    child->SetSize(QSizeF(10, 20));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Changed while shown: the parent places it again from its new settings.
+    child->SetSize(newSize);
+    child->SetMargins(newMargins);
+    QTRY_COMPARE(child->geometry(), expected);
+}
+
+QTEST_MAIN(TestAlignEngine)
 #include "tst_align_engine.moc"

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cmath>
+
 namespace {
 struct TPngFacts {
     quint32 Width = 0;
@@ -235,46 +237,68 @@ void TestStyleBook::pictures_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("picture");
+    QTest::addColumn<double>("scale");
     QTest::addColumn<bool>("transparentCorners");
-    QTest::newRow("diskette") << "ImgDiskette" << "save_diskette_floppy_disk.png" << true;
-    QTest::newRow("folder") << "ImgFolder" << "folder.png" << false;
+    QTest::newRow("diskette") << "ImgDiskette" << "save_diskette_floppy_disk.png" << 1.0 << true;
+    QTest::newRow("diskette HiDPI") << "ImgDiskette" << "save_diskette_floppy_disk@2x.png" << 2.0 << true;
+    QTest::newRow("folder") << "ImgFolder" << "folder.png" << 1.0 << false;
+    QTest::newRow("folder HiDPI") << "ImgFolder" << "folder@2x.png" << 2.0 << false;
 }
 
 void TestStyleBook::pictures()
 {
     QFETCH(QString, part);
     QFETCH(QString, picture);
+    QFETCH(double, scale);
     QFETCH(bool, transparentCorners);
+    const int side = int(32 * scale);
 
     // The compiled-in copy is the one the program shows.
     const QByteArray bytes = ReadFileBytes(QStringLiteral(":/templates/") + picture);
     QCOMPARE(bytes, ReadFileBytes(TemplateSourcePath(picture)));
     const TPngFacts png = ReadPngFacts(bytes);
     QVERIFY(png.Valid);
-    QCOMPARE(png.Width, 32u);
-    QCOMPARE(png.Height, 32u);
+    QCOMPARE(png.Width, uint(side));
+    QCOMPARE(png.Height, uint(side));
     QCOMPARE(png.BitDepth, 8);
     QCOMPARE(png.ColourType, 6); // RGBA
     QVERIFY2(png.ChunksBeforeData.contains(QStringLiteral("sRGB")), qPrintable(png.ChunksBeforeData.join(',')));
     QVERIFY2(png.ChunksBeforeData.contains(QStringLiteral("gAMA")), qPrintable(png.ChunksBeforeData.join(',')));
 
-    // The template's image holds exactly that picture, once, at scale 1.
+    // The template's image holds the picture at scale 1 and its sharp copy at scale 2, and
+    // a screen of that scale gets this one.
     const TStyleResource resource = LoadFirstResource(kRealStyleBook, QStringLiteral(":/templates"));
     const TStyleNodeDesc *node = FindNode(*resource, part);
     QVERIFY(node);
     TImage image;
     node->ApplyTo(&image);
     const TBitmapMultiResolution &bitmap = image.MultiResBitmap();
-    QCOMPARE(bitmap.Items.size(), 1);
-    QCOMPARE(bitmap.Items.first().Scale, 1.0);
-    QCOMPARE(bitmap.Items.first().Name, picture);
-    QCOMPARE(bitmap.Items.first().Image.size(), QSize(32, 32));
+    QCOMPARE(bitmap.Items.size(), 2);
+    const TBitmapItem *item = bitmap.ItemForScale(scale);
+    QVERIFY(item);
+    QCOMPARE(item->Scale, scale);
+    QCOMPARE(item->Name, picture);
+    QCOMPARE(item->Image.size(), QSize(side, side));
     QCOMPARE(image.WrapMode(), TImageWrapMode::Fit);
-    if (transparentCorners) {
-        const QImage &pixels = bitmap.Items.first().Image;
-        for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
+    const QImage pixels = item->Image.convertToFormat(QImage::Format_RGBA8888);
+    if (transparentCorners)
+        for (const QPoint corner : {QPoint(0, 0), QPoint(side - 1, 0), QPoint(0, side - 1), QPoint(side - 1, side - 1)})
             QCOMPARE(pixels.pixelColor(corner).alpha(), 0);
-    }
+
+    // The same drawing at both scales: the sharp copy, averaged down, is the scale-1 picture
+    // but for the edges that each draws on its own pixels.
+    const QImage base = bitmap.ItemForScale(1.0)->Image.convertToFormat(QImage::Format_RGBA8888);
+    double difference = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            for (int channel = 0; channel < 4; ++channel) {
+                int sum = 0;
+                for (int dy = 0; dy < int(scale); ++dy)
+                    for (int dx = 0; dx < int(scale); ++dx)
+                        sum += pixels.constScanLine(int(scale) * y + dy)[4 * (int(scale) * x + dx) + channel];
+                difference += std::abs(sum / (scale * scale) - base.constScanLine(y)[4 * x + channel]);
+            }
+    QVERIFY2(difference / (32 * 32 * 4) < 4.0, qPrintable(QString::number(difference / (32 * 32 * 4))));
 }
 
 QTEST_MAIN(TestStyleBook)

@@ -1,0 +1,49 @@
+#include "TextFit.h"
+
+#include <QFontMetricsF>
+#include <QRectF>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+bool Fits(const QFont &font, const QString &text, const QSizeF &box, int flags)
+{
+    const QFontMetricsF metrics(font);
+    // Wrapped text is measured at the box's width; one line by its own advance, and its
+    // height is what the glyphs need, since a line's leading may overhang.
+    if (flags & Qt::TextWordWrap) {
+        const QRectF used = metrics.boundingRect(QRectF(QPointF(), box), flags, text);
+        return used.width() <= box.width() && used.height() <= box.height();
+    }
+    return metrics.horizontalAdvance(text) <= box.width() && metrics.ascent() + metrics.descent() <= box.height();
+}
+} // namespace
+
+TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags)
+{
+    if (text.isEmpty() || Fits(font, text, box, flags) || font.pointSizeF() <= 0)
+        return {font, text, false};
+    QFont smaller = font;
+    // Half-point steps from just below the font's size; rounding the size the font really
+    // gets may undo a step, so every size is measured as the font is drawn.
+    for (double size = std::ceil(font.pointSizeF() * 2 - 1) / 2; size >= kSmallestFittedPointSize; size -= 0.5) {
+        smaller.setPointSizeF(size);
+        if (Fits(smaller, text, box, flags))
+            return {smaller, text, false};
+    }
+    smaller.setPointSizeF(kSmallestFittedPointSize);
+    const QString elided = QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, box.width(), flags & Qt::TextShowMnemonic);
+    return {smaller, elided, elided != text};
+}
+
+void HintWholeTextWhileElided(QWidget *widget, const TFittedText &fitted, const QString &whole, bool &shownElided)
+{
+    if (fitted.Elided == shownElided)
+        return;
+    shownElided = fitted.Elided;
+    if (fitted.Elided && widget->toolTip().isEmpty())
+        widget->setToolTip(whole);
+    else if (!fitted.Elided && widget->toolTip() == whole)
+        widget->setToolTip(QString());
+}

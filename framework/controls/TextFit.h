@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFont>
+#include <QSizeF>
+#include <QString>
+
+// Text fitted into a fixed box: the font, a smaller one if the text does not fit at its own
+// size, and the text itself, elided only when even the smallest legible size is too wide.
+struct TFittedText {
+    QFont Font;
+    QString Text;
+    bool Elided = false;
+};
+
+// Smallest point size a caption is shrunk to; below it the caption is elided instead.
+constexpr double kSmallestFittedPointSize = 6.0;
+
+// Fits text, laid out with the Qt::AlignmentFlag / Qt::TextFlag flags (word wrap included),
+// into box: the font's own size when the text fits, else the largest size that fits, in
+// half-point steps, each one measured; elided at kSmallestFittedPointSize as a last resort.
+// A font without a point size (pixel-sized) is never shrunk.
+TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags);
+
+// Keeps widget's hint in step with fitted: the whole text as the hint while the text is
+// elided (unless the widget has a hint of its own), no hint again once it is whole.
+// shownElided remembers the state between calls.
+class QWidget;
+void HintWholeTextWhileElided(QWidget *widget, const TFittedText &fitted, const QString &whole, bool &shownElided);

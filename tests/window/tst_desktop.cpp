@@ -1,0 +1,407 @@
+// The window on desktops unlike the default one: a pointer that rests while the list moves,
+// dark palettes, larger fonts, the list's focus effect. Runs offscreen in CTest, and again in a
+// real X server (tests/e2e/run-desktop.sh) under the desktop's own palette and font, where
+// the rows that set a palette or font of their own give way to the desktop's.
+
+#include "Form2Driver.h"
+#include "Hover.h"
+#include "Parts.h"
+#include "Windows.h"
+
+#include "TButton.h"
+#include "TFloatAnimation.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TListBoxItem.h"
+#include "TPanel.h"
+#include "TextFit.h"
+#include "Unit2.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QStyleOptionFrame>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+// Under a real desktop the palette and font come from its platform theme (qt6ct).
+bool DesktopChooses()
+{
+    return qEnvironmentVariable("QT_QPA_PLATFORMTHEME") == QLatin1String("qt6ct");
+}
+
+bool RealX()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+double Luminance(const QColor &colour)
+{
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double Contrast(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a text as it was drawn: its most frequent colour (the background) against
+// the pixel that differs most from it (the core of a glyph).
+double TextContrast(const QImage &pixels)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            ++counts[pixels.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), background = it.key();
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, Contrast(QColor(background), QColor(it.key())));
+    return best;
+}
+
+QPalette DarkPalette()
+{
+    // qt6ct's "darker" scheme.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+    dark.setColor(QPalette::AlternateBase, QColor(0x3f, 0x3f, 0x36));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(0x42, 0x42, 0x45));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8a));
+    dark.setColor(QPalette::HighlightedText, QColor(0xf9, 0xf9, 0xf9));
+    dark.setColor(QPalette::ToolTipBase, QColor(0x3f, 0x3f, 0x36));
+    dark.setColor(QPalette::ToolTipText, Qt::white);
+    return dark;
+}
+
+// Records whether the list's frame was ever asked to show the focus.
+class TFocusWatchingStyle : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override
+    {
+        if (element == CE_ShapedFrame && qobject_cast<const TListBox *>(widget) && (option->state & State_HasFocus))
+            FramedWithFocus = true;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable bool FramedWithFocus = false;
+};
+
+// Whether a hover run of part is going (some animation of it is running).
+bool Animating(const QObject *part)
+{
+    return AnyRunning(part);
+}
+} // namespace
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void hoverFollowsContentUnderRestingPointer_data();
+    void hoverFollowsContentUnderRestingPointer();
+    void selectedItemReadableInEveryPalette_data();
+    void selectedItemReadableInEveryPalette();
+    void captionsStayWholeAtLargerFonts_data();
+    void captionsStayWholeAtLargerFonts();
+    void listDrawsNoFocusEffect();
+    void windowCentredWithItsFrame();
+
+private:
+    // Rests the pointer on part and waits until it is hovered.
+    bool RestOn(QWidget *part);
+    std::unique_ptr<TForm2> form;
+};
+
+void TestDesktop::init()
+{
+    QCursor::setPos(QPoint(1, 1));
+    form = std::make_unique<TForm2>();
+}
+
+void TestDesktop::cleanup()
+{
+    form.reset();
+    QApplication::setPalette(QPalette());
+    QApplication::setFont(QFont());
+    QToolTip::hideText();
+    QCursor::setPos(QPoint(1, 1));
+    Settle();
+    VerifyNothingLeftOpen();
+}
+
+bool TestDesktop::RestOn(QWidget *part)
+{
+    QTest::mouseMove(part);
+    return QTest::qWaitFor([part] { return static_cast<TControl *>(part)->IsMouseOver(); });
+}
+
+void TestDesktop::hoverFollowsContentUnderRestingPointer_data()
+{
+    // What moves under the pointer resting on "Click me!" of the second item (at the top of
+    // the view, or of the only two items): afterwards the pointer is over the part named, of
+    // the item with that index, or over no part (-1).
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<int>("nowOverItem");
+    QTest::addColumn<QString>("nowOverPart");
+    QTest::newRow("wheel one notch up") << "wheel" << -1 << QString(); // the top band of item 2
+    QTest::newRow("scroll bar") << "bar" << 2 << kLabelPart;
+    QTest::newRow("keyboard scroll to the end") << "end" << 3 << kLabelPart;
+    QTest::newRow("hovered item removed") << "remove" << 1 << kLabelPart; // the next one moved up
+    QTest::newRow("window narrowed") << "resize" << 1 << kFolderPart;
+    QTest::newRow("first removed, then items added") << "add" << 1 << kLabelPart;
+}
+
+void TestDesktop::hoverFollowsContentUnderRestingPointer()
+{
+    QFETCH(QString, move);
+    QFETCH(int, nowOverItem);
+    QFETCH(QString, nowOverPart);
+    const bool adding = move == QLatin1String("add");
+    QVERIFY(ShowWithItems(form.get(), adding ? 1 : 3));
+    TListBox *list = form->ListBox1;
+    if (!adding)
+        list->verticalScrollBar()->setValue(100);
+    Settle();
+    auto *first = PartOf<TLabel>(list->ItemByIndex(1), kLabelPart);
+    QVERIFY(first);
+    QVERIFY(RestOn(first));
+    QTRY_VERIFY(Animating(first));
+    QTRY_COMPARE(form->windowHandle()->cursor().shape(), Qt::WhatsThisCursor);
+    const QPoint resting = QCursor::pos();
+
+    // Removal and adding by the keyboard, as the pointer must not move.
+    auto pressButton = [this](QWidget *button) {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    };
+    if (move == QLatin1String("wheel")) {
+        // A real notch on a real X server; the same wheel event elsewhere.
+        if (RealX() && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("4")}), 0);
+        } else {
+            const QPoint local = list->viewport()->mapFromGlobal(resting);
+            QWheelEvent wheel(local, resting, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(list->viewport(), &wheel);
+        }
+        QTRY_VERIFY(list->verticalScrollBar()->value() < 100);
+    } else if (move == QLatin1String("bar")) {
+        list->verticalScrollBar()->setValue(200);
+    } else if (move == QLatin1String("end")) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+    } else if (move == QLatin1String("remove")) {
+        list->SetItemIndex(1);
+        pressButton(form->Btn_Remove_Item);
+        QCOMPARE(list->Count(), 5);
+    } else if (move == QLatin1String("resize")) {
+        form->resize(200, form->height());
+    } else if (adding) {
+        list->SetItemIndex(0);
+        pressButton(form->Btn_Remove_Item);
+        Settle();
+        QTRY_VERIFY(!first->IsMouseOver()); // it moved up, away from the pointer
+        pressButton(form->Button1);
+        QCOMPARE(list->Count(), 3);
+    }
+    Settle();
+    QCOMPARE(QCursor::pos(), resting);
+
+    TControl *now = nowOverItem >= 0 ? PartOf(list->ItemByIndex(nowOverItem), nowOverPart) : nullptr;
+    QVERIFY(nowOverItem < 0 || now);
+    // The old part is left: its run stopped, back at its start value.
+    QTRY_VERIFY(!first->IsMouseOver() || first == now);
+    if (first != now) {
+        QTRY_VERIFY(!Animating(first));
+        QCOMPARE(first->Opacity(), 1.0);
+    }
+    // The new one is hovered and runs; nothing else is.
+    if (now) {
+        QTRY_VERIFY(now->IsMouseOver());
+        QTRY_VERIFY(Animating(now));
+    }
+    for (TListBoxItem *item : list->ItemsOnScreen())
+        for (TControl *part : item->Presentation()->Controls())
+            if (part != now)
+                QVERIFY2(!part->IsMouseOver() && !Animating(part), qPrintable(part->Name()));
+    // The pointer's shape is the hovered part's: the help cursor over a part, the arrow off.
+    QWindow *window = form->windowHandle();
+    QTRY_COMPARE(window->cursor().shape(), now ? Qt::WhatsThisCursor : Qt::ArrowCursor);
+}
+
+void TestDesktop::selectedItemReadableInEveryPalette_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("default palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
+void TestDesktop::selectedItemReadableInEveryPalette()
+{
+    QFETCH(bool, dark);
+    if (DesktopChooses() && !dark)
+        QSKIP("the desktop's palette is the one under test");
+    if (dark && !DesktopChooses())
+        QApplication::setPalette(DarkPalette());
+    QVERIFY(ShowWithItems(form.get(), 1));
+    form->ListBox1->SetItemIndex(0);
+    Settle();
+    const QImage shot = form->grab().toImage();
+
+    // Each text on its own background, the selected item's and the others'.
+    struct TText {
+        QString What;
+        QWidget *Widget;
+    };
+    QList<TText> texts{{QStringLiteral("header"), form->Label1},
+                       {QStringLiteral("count line"), form->Label2},
+                       {QStringLiteral("selection line"), form->Label3}};
+    for (int index : {0, 1}) {
+        TListBoxItem *item = form->ListBox1->ItemByIndex(index);
+        const QString which = index == 0 ? QStringLiteral("selected ") : QStringLiteral("unselected ");
+        texts << TText{which + QStringLiteral("name"), PartOf(item, kNamePart)}
+              << TText{which + QStringLiteral("label"), PartOf(item, kLabelPart)};
+    }
+    for (const TText &text : std::as_const(texts)) {
+        QVERIFY(text.Widget);
+        const QRect area(text.Widget->mapTo(form.get(), QPoint()), text.Widget->size());
+        const double ratio = TextContrast(shot.copy(area));
+        qInfo("%s: contrast %.2f:1", qPrintable(text.What), ratio);
+        QVERIFY2(ratio >= 4.5, qPrintable(text.What + QStringLiteral(": ") + QString::number(ratio)));
+    }
+}
+
+void TestDesktop::captionsStayWholeAtLargerFonts_data()
+{
+    QTest::addColumn<double>("pointSize");
+    for (double size : {9.0, 10.0, 11.0, 12.0})
+        QTest::newRow(qPrintable(QStringLiteral("%1 pt").arg(size))) << size;
+}
+
+void TestDesktop::captionsStayWholeAtLargerFonts()
+{
+    QFETCH(double, pointSize);
+    if (!DesktopChooses()) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(pointSize);
+        QApplication::setFont(font);
+    } else if (!qFuzzyCompare(QApplication::font().pointSizeF(), pointSize)) {
+        QSKIP("another size than the desktop's");
+    }
+    delete form.release(); // made with the default font
+    form = std::make_unique<TForm2>();
+    QVERIFY(ShowAndActivate(form.get()));
+    // The fixed geometry holds whatever the font.
+    QCOMPARE(form->Button1->geometry(), QRect(120, 8, 89, 22));
+    QCOMPARE(form->Btn_Remove_Item->geometry(), QRect(216, 8, 105, 22));
+    QCOMPARE(form->Label1->pos(), QPoint(8, 13));
+
+    // Each caption is drawn whole, in one line, inside what is seen of its face: a button's
+    // face less the style's edge, the header up to the button drawn over its end.
+    struct TCaption {
+        QWidget *Widget;
+        QString Text;
+        QRect Face;
+        int Flags;
+    };
+    const QRect labelShown(0, 0, std::min(form->Label1->width(), form->Button1->x() - form->Label1->x()), form->Label1->height());
+    const QList<TCaption> captions{
+        {form->Button1, form->Button1->text(), form->Button1->rect().adjusted(2, 0, -2, 0), Qt::AlignCenter},
+        {form->Btn_Remove_Item, form->Btn_Remove_Item->text(), form->Btn_Remove_Item->rect().adjusted(2, 0, -2, 0), Qt::AlignCenter},
+        {form->Label1, form->Label1->Text(), labelShown, Qt::AlignVCenter | Qt::TextWordWrap}};
+    for (const TCaption &caption : captions) {
+        const TFittedText fitted = FitText(caption.Widget->font(), caption.Text, caption.Face.size(), caption.Flags);
+        const QFontMetricsF metrics(fitted.Font);
+        const double width = metrics.horizontalAdvance(fitted.Text);
+        qInfo("%s at %.0f pt: %.1f px in a face of %d px, font %.1f pt", qPrintable(caption.Text), pointSize, width,
+              caption.Face.width(), fitted.Font.pointSizeF());
+        QCOMPARE(fitted.Text, caption.Text);
+        QVERIFY(width <= caption.Face.width());
+        QVERIFY(fitted.Font.pointSizeF() >= kSmallestFittedPointSize);
+
+        // And from the pixels: ink only inside the face, and on the whole width the text needs.
+        const QImage shot = caption.Widget->grab().toImage();
+        const QColor background = shot.pixelColor(caption.Face.right(), caption.Face.top() + 1);
+        int left = shot.width(), right = -1;
+        for (int y = 3; y < shot.height() - 3; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (Contrast(shot.pixelColor(x, y), background) > 2.0 && (caption.Widget == form->Label1 || (x > 2 && x < shot.width() - 3)))
+                    left = std::min(left, x), right = std::max(right, x);
+        QVERIFY2(right >= left, qPrintable(caption.Text));
+        QVERIFY2(left >= caption.Face.left() && right <= caption.Face.right(),
+                 qPrintable(QStringLiteral("%1: ink %2..%3").arg(caption.Text).arg(left).arg(right)));
+        QVERIFY2(right - left + 1 >= width * 0.85,
+                 qPrintable(QStringLiteral("%1: ink %2 px of %3").arg(caption.Text).arg(right - left + 1).arg(width)));
+    }
+}
+
+void TestDesktop::listDrawsNoFocusEffect()
+{
+    // A style that would draw a focus frame around the list is never asked to.
+    auto *style = new TFocusWatchingStyle; // owned by the application once set
+    QApplication::setStyle(style);
+    form.reset(new TForm2);
+    QVERIFY(ShowWithItems(form.get(), 1));
+    QTest::keyClick(form.get(), Qt::Key_Tab); // the keyboard's focus, which styles mark
+    form->ListBox1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form->ListBox1->hasFocus());
+    form->ListBox1->SetItemIndex(0);
+    form->repaint();
+    Settle();
+    QVERIFY(!style->FramedWithFocus);
+    // The current item keeps its keyboard mark: the focused and the unfocused item differ.
+    TListBoxItem *item = form->ListBox1->ItemByIndex(0);
+    const QImage focused = item->grab().toImage();
+    form->Button1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!form->ListBox1->hasFocus());
+    QVERIFY(item->grab().toImage() != focused);
+    form.reset();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+void TestDesktop::windowCentredWithItsFrame()
+{
+    // Offscreen there is no frame: the window is centred as it is.
+    QVERIFY(ShowAndActivate(form.get()));
+    QWindow *window = form->windowHandle();
+    // The window manager frames the window a moment after it is shown.
+    if (qEnvironmentVariableIsSet("LISTBOX_TEST_WINDOW_MANAGER"))
+        QTRY_VERIFY(!window->frameMargins().isNull());
+    QTest::qWait(200);
+    const QRect screen = form->screen()->geometry();
+    const QRect frame = window->frameGeometry();
+    qInfo("frame %d,%d %dx%d on a screen of %dx%d", frame.x(), frame.y(), frame.width(), frame.height(),
+          screen.width(), screen.height());
+    QVERIFY(std::abs((frame.left() - screen.left()) - (screen.right() - frame.right())) <= 1);
+    QVERIFY(std::abs((frame.top() - screen.top()) - (screen.bottom() - frame.bottom())) <= 1);
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
