@@ -21,7 +21,7 @@ test=(
     binutils-mingw-w64-i686 mingw-w64-i686-dev
     desktop-file-utils appstream lintian
 )
-i386=(g++-i686-linux-gnu file qt6-base-dev:i386 librapidcheck-dev:i386)
+i386=(g++-i686-linux-gnu file qt6-base-dev:i386 libxcb1-dev:i386 librapidcheck-dev:i386)
 
 case $profile in
     build) packages=("${build[@]}") ;;
