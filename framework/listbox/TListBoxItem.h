@@ -23,7 +23,7 @@ public:
     // Item Parent := list: appends the item after the last one and shows it if in view.
     virtual void Append(TListBoxItem *item) = 0;
     virtual void RemoveObject(TListBoxItem *item) = 0;
-    // The item is being destroyed: the list lets go of it without touching its widget.
+    // The item is being destroyed: the list lets go of it and leaves its widget where it is.
     virtual void ForgetItem(TListBoxItem *item) = 0;
     // The item's height changed: the items below it move.
     virtual void ItemHeightChanged(TListBoxItem *item) = 0;
