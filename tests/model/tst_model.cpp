@@ -499,7 +499,7 @@ struct Resize : TCommand {
     {
         RunAndCheck(*this, m, sut, [&] {
             sut.Form->resize(Size);
-            QTest::qWaitFor([&] { return sut.Form->size() == Size; }, 2000);
+            RC_ASSERT(QTest::qWaitFor([&] { return sut.Form->size() == Size; }, 2000));
         });
     }
     void show(std::ostream &os) const override { os << "Resize(" << Size.width() << "x" << Size.height() << ")"; }
