@@ -38,24 +38,13 @@ desktop=$root/usr/share/applications/listbox-items.desktop
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
 
-# The unpacked program on its own X server (from display :121 up, clear of the e2e test's).
-for display in $(seq 121 180); do
-    : > "$work/display"
-    Xvfb ":$display" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break 2
-        kill -0 "$xvfb_pid" 2> /dev/null || break
-        sleep 0.1
-    done
-    kill "$xvfb_pid" 2> /dev/null || true
-    wait "$xvfb_pid" 2> /dev/null || true
-    xvfb_pid=
-done
-[ -n "$xvfb_pid" ] || { echo "package: no X server could be started" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+# The unpacked program on its own X server.
+source tools/private-xvfb.sh
+start_private_xvfb "$work" "$work/xvfb.log" || { echo "package: no X server" >&2; exit 1; }
+xvfb_pid=$XVFB_PID
 
 mkdir -m 0700 "$work/runtime"
-export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
 for _ in $(seq 50); do
     xdpyinfo > /dev/null 2>&1 && break
     sleep 0.1

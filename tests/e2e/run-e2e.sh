@@ -17,25 +17,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Our own X server, from display :57 up (lower numbers are often real desktops); a number
-# that is taken makes Xvfb quit at once, and the next one is tried. Xvfb writes the number
-# to fd 3 once it accepts clients.
-for display in $(seq 57 120); do
-    : >"$work/display"
-    Xvfb ":$display" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$artifacts/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break 2
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-done
-[ -n "$xvfb_pid" ] || { echo "no X server could be started:" >&2; cat "$artifacts/xvfb.log" >&2; exit 1; }
-
-export DISPLAY=":$(head -n1 "$work/display")"
+# Our own X server, on a display it picks itself.
+source "$here/../../tools/private-xvfb.sh"
+start_private_xvfb "$work" "$artifacts/xvfb.log"
+xvfb_pid=$XVFB_PID
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export XDG_RUNTIME_DIR="$work"
 unset WAYLAND_DISPLAY QT_ACCESSIBILITY QT_SCALE_FACTOR
