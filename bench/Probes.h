@@ -23,3 +23,9 @@ int RunWakeupProbe(int &argc, char **argv, int windowMs);
 // Starts the program as its entry point does and reports the monotonic time of the first paint
 // event of the window.
 int RunStartupProbe(int &argc, char **argv);
+
+// Fills a shown TForm2 with n items, then times each interaction reps times, from the input to
+// the end of the repaint it causes (on X, until the server has the frame): a wheel notch, a
+// page of scrolling, a resize of the window, Up/Down, End/Home, a hover start on a part, and
+// removal of the selected item. Reports the median of each.
+int RunInteractionProbe(int &argc, char **argv, int n, int reps);

@@ -66,9 +66,9 @@ private:
 // The tree of plain widgets that holds the list's items: kLevels levels of containers, each
 // with at most kFanOut children, so that no per-sibling work in Qt grows with the list. Items
 // are appended to the newest leaf container in list order, so the items of one container are
-// consecutive rows. Only containers that hold items on screen are shown, each covering
-// exactly the rows of its items on screen: containers never overlap, and hit-testing finds the
-// right item.
+// consecutive rows. Only containers that hold items on screen have a size, each covering
+// exactly the rows of its items on screen; the others are folded to an empty rect: containers
+// never overlap, and hit-testing finds the right item.
 class TItemContainers
 {
 public:
@@ -117,9 +117,13 @@ public:
                 else
                     areas.push_back({c, rows[i]});
             }
+        // A container no longer needed is folded to nothing rather than hidden: hiding one makes
+        // Qt's repaint manager visit every widget under it (thousands of items for an upper
+        // level), while a folded container is passed over by paint and hit-testing alike. Its
+        // items were hidden one by one already.
         for (QWidget *container : std::as_const(FOnScreen))
             if (!areaOf(container))
-                container->hide();
+                container->setGeometry(QRect());
         FOnScreen.clear();
         for (const auto &area : std::as_const(areas)) {
             QWidget *parent = area.first->parentWidget();

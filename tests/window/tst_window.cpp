@@ -16,6 +16,7 @@
 #include "Unit2.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QScreen>
@@ -26,6 +27,29 @@
 #include <memory>
 
 namespace {
+// Counts the paint events that reach the watched widgets.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(std::initializer_list<QWidget *> watched)
+    {
+        for (QWidget *w : watched)
+            w->installEventFilter(this);
+    }
+    int Count(const QObject *w) const { return FCounts.value(w); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++FCounts[watched];
+        return false;
+    }
+
+private:
+    QHash<const QObject *, int> FCounts;
+};
+
 // Sender classes that only the click report knows about.
 class TMyLabel : public TLabel
 {
@@ -57,6 +81,7 @@ private Q_SLOTS:
     void tabGoesListThenButtons();
 
     void addKeepsSelection();
+    void pressingAddRepaintsNoLabel();
     void removeWithNothingSelectedAsks_data();
     void removeWithNothingSelectedAsks();
     void removeSelectedItemKeepsItOwned_data();
@@ -185,6 +210,26 @@ void TestForm2::tabGoesListThenButtons()
     form->Button1->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), form->Button1);
     QVERIFY(item->grab().toImage() != focused);
+}
+
+void TestForm2::pressingAddRepaintsNoLabel()
+{
+    // Label1 lies partly under Button1: the button's repaints on press and release must stay
+    // on the button (Label2, the count line, repaints because the count changed).
+    QVERIFY(ShowAndActivate(form.get()));
+    Settle();
+    TPaintCounter paints{form->Button1, form->Label1, form->Label3};
+    const QPoint inside(10, 11);
+    QTest::mousePress(form->Button1, Qt::LeftButton, {}, inside);
+    QTRY_VERIFY(paints.Count(form->Button1) >= 1);
+    QTest::mouseRelease(form->Button1, Qt::LeftButton, {}, inside);
+    QTRY_VERIFY(paints.Count(form->Button1) >= 2);
+    Settle();
+    QCOMPARE(form->ListBox1->Count(), 2);
+    QCOMPARE(paints.Count(form->Label1), 0);
+    QCOMPARE(paints.Count(form->Label3), 0);
+    // The label still shows its whole text.
+    QVERIFY(form->Label1->mask().contains(QRect(0, 0, 112, 17)));
 }
 
 void TestForm2::addKeepsSelection()
