@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <QIcon>
 #include <QTimer>
 
 #include <algorithm>
@@ -108,6 +107,17 @@ bool ShowAndSettle(QWidget *window)
     return painted;
 }
 
+// Shows the window and fills it with n items as a user would, two per click.
+bool ShowWithItems(TForm2 &form, int n)
+{
+    const bool painted = ShowAndSettle(&form);
+    for (int i = 0; i < n / 2; ++i) {
+        form.Button1->click();
+        QCoreApplication::processEvents();
+    }
+    return painted;
+}
+
 } // namespace
 
 int RunAddProbe(int &argc, char **argv, const QString &variant, int n, int window)
@@ -184,11 +194,7 @@ int RunRemoveProbe(int &argc, char **argv, int n, int removals)
 {
     TApplication app(argc, argv);
     TForm2 form;
-    bool ok = ShowAndSettle(&form);
-    for (int i = 0; i < n / 2; ++i) {
-        form.Button1->click();
-        QCoreApplication::processEvents();
-    }
+    bool ok = ShowWithItems(form, n);
     ProcessEventsFor(50);
     std::vector<qint64> times;
     times.reserve(size_t(removals));
@@ -308,11 +314,11 @@ int RunStartupProbe(int &argc, char **argv)
     TApplication::setApplicationName(QStringLiteral("listbox-items"));
     TApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
     TApplication::setDesktopFileName(QStringLiteral("listbox-items"));
-    TApplication::setWindowIcon(QIcon(QStringLiteral(":/app/listbox-items.png")));
     TFirstPaintReporter reporter;
     app.installEventFilter(&reporter);
 
     Application->Initialize();
+    Application->SetWindowIconFile(QStringLiteral(":/app/listbox-items.png"));
     Application->CreateForm(Form2);
     return Application->Run();
 }
@@ -366,11 +372,7 @@ int RunInteractionProbe(int &argc, char **argv, int n, int reps)
 {
     TApplication app(argc, argv);
     TForm2 form;
-    bool ok = ShowAndSettle(&form);
-    for (int i = 0; i < n / 2; ++i) {
-        form.Button1->click();
-        QCoreApplication::processEvents();
-    }
+    bool ok = ShowWithItems(form, n);
     TListBox *list = form.ListBox1;
     QWidget *viewport = list->viewport();
     list->setFocus(Qt::OtherFocusReason);

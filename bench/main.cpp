@@ -30,6 +30,9 @@ struct TConfig {
     int BigN = 20000;           // growth BigN / LimitN, flatness at BigN
     int PeerN = 5000;           // ours against the peer
     std::vector<int> PeerSizes;
+    // The peer is quadratic (about 100 s at 5 000 items) and two hundred times slower than
+    // ours, far from any target: it runs in this many of the runs only.
+    int PeerRuns = 1;
     int RemoveN = 10000;
     int Removals = 1000;
     int WakeMs = 1000;
@@ -208,8 +211,9 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
             add("ours", n);
         add("limit", c.LimitN);
         add("limit+count", c.LimitN);
-        for (int n : c.PeerSizes)
-            add("peer", n);
+        if (run <= c.PeerRuns)
+            for (int n : c.PeerSizes)
+                add("peer", n);
         std::fprintf(stderr, "  removal, wake-ups, start-up\n");
         RunChild(self, {QStringLiteral("--child"), QStringLiteral("remove"), QString::number(c.RemoveN),
                         QString::number(c.Removals)},

@@ -2,10 +2,41 @@
 
 #include "Accessibility.h"
 
+#include <QEvent>
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
 TApplication *Application = nullptr;
+
+namespace {
+// Runs a task once, at the next turn of the loop after the watched window's first paint.
+class TAfterFirstFrame : public QObject
+{
+public:
+    TAfterFirstFrame(QWidget *window, std::function<void()> task)
+        : QObject(window), FTask(std::move(task))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] {
+                FTask();
+                deleteLater();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FTask;
+};
+} // namespace
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -34,6 +65,8 @@ int TApplication::Run()
             FMainForm = forms.back();
     }
     if (FMainForm) {
+        if (!FIconFile.isEmpty())
+            new TAfterFirstFrame(FMainForm, [path = FIconFile] { setWindowIcon(QIcon(path)); });
         FMainForm->show();
         exec();
     }

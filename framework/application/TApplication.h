@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -32,6 +33,10 @@ public:
 
     int Run();
 
+    // The icon of every window, read from the picture at path once the main window has painted
+    // its first frame: decoding it loads image plugins that the first frame does not need.
+    void SetWindowIconFile(const QString &path) { FIconFile = path; }
+
 private:
     struct TFormFactory {
         std::function<QWidget *()> Create;
@@ -39,6 +44,7 @@ private:
     };
     std::vector<TFormFactory> FFactories;
     QWidget *FMainForm = nullptr;
+    QString FIconFile;
 };
 
 // The one application object, set while it exists.

@@ -34,6 +34,10 @@ protected:
 
 private:
     void FitToText();
+    // One line drawn from the left edge, the case that needs no layout pass.
+    bool IsOneLineFromLeft() const;
+    // Repaints what a change of the text from `before` can have changed on screen.
+    void UpdateChangedText(const QString &before);
 
     QString FText;
     TTextAlign FTextAlign = TTextAlign::Leading;

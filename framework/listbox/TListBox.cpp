@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -252,7 +253,9 @@ void TListBox::ItemHeightChanged(TListBoxItem *item)
         return;
     UpdatePositionsFrom(item->FIndex);
     UpdateScrollRange();
-    UpdateItemsOnScreen();
+    // An item below the view moves nothing on screen: new items take their height there.
+    if (FOffsets[size_t(item->FIndex)] < verticalScrollBar()->value() + viewport()->height())
+        UpdateItemsOnScreen();
 }
 
 void TListBox::ItemPressed(TListBoxItem *item)
@@ -346,8 +349,14 @@ void TListBox::focusOutEvent(QFocusEvent *event)
 void TListBox::UpdateScrollRange()
 {
     QScrollBar *bar = verticalScrollBar();
+    const int maximum = std::max(0, FContentHeight - viewport()->height());
     bar->setPageStep(std::max(1, viewport()->height()));
-    bar->setRange(0, std::max(0, FContentHeight - viewport()->height()));
+    // The scroll area lays out its bars again at the next turn of the loop after every change
+    // of the range, which cost a tenth of adding an item. Only a change that shows or hides
+    // the bar, or moves the view, needs that.
+    const bool keepsLayout = (bar->maximum() > 0) == (maximum > 0) && bar->value() <= maximum;
+    const QSignalBlocker quiet(keepsLayout ? bar : nullptr);
+    bar->setRange(0, maximum);
 }
 
 int TListBox::IndexAt(int y) const

@@ -4,6 +4,7 @@
 #include "TImage.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -226,12 +227,13 @@ private:
                 *problem = QStringLiteral("bad picture name \"%1\"").arg(picture);
                 return {};
             }
-            QImage image;
-            if (!image.load(FBaseDir + QLatin1Char('/') + picture)) {
+            // Decoded when first shown (TPicture), not before the window's first frame.
+            const QString path = FBaseDir + QLatin1Char('/') + picture;
+            if (!QFileInfo(path).isFile()) {
                 *problem = QStringLiteral("cannot read picture \"%1\"").arg(picture);
                 return {};
             }
-            bitmap.Items.push_back({scale.toDouble(), picture, image});
+            bitmap.Items.push_back({scale.toDouble(), picture, TPicture::FromFile(path)});
         }
         return QVariant::fromValue(bitmap);
     }

@@ -89,6 +89,8 @@ private Q_SLOTS:
 
     void selectionChangeUpdatesStatusLines_data();
     void selectionChangeUpdatesStatusLines();
+    void statusLineShowsJustTheNewText_data();
+    void statusLineShowsJustTheNewText();
     void keysMoveSelection_data();
     void keysMoveSelection();
     void clickOnTopBandSelectsWithoutReport_data();
@@ -337,6 +339,38 @@ void TestForm2::selectionChangeUpdatesStatusLines_data()
     QTest::newRow("second to first") << 1 << 0 << SelectionLine(0);
     // Nothing selected any more: only the count line is refreshed.
     QTest::newRow("cleared") << 1 << -1 << SelectionLine(1);
+}
+
+void TestForm2::statusLineShowsJustTheNewText_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("count gains a digit") << QStringList{CountLine(98), CountLine(100)};
+    QTest::newRow("count loses a digit") << QStringList{CountLine(100), CountLine(98)};
+    QTest::newRow("nothing shared") << QStringList{CountLine(4), QStringLiteral("It was clicked some ListBox Item... 3")};
+    QTest::newRow("words shared, new end") << QStringList{QStringLiteral("It was clicked some ListBox Item... 3"),
+                                                          QStringLiteral("It was clicked some ListBox Items")};
+    QTest::newRow("to empty and back") << QStringList{CountLine(7), QString(), CountLine(8)};
+}
+
+void TestForm2::statusLineShowsJustTheNewText()
+{
+    // A changed status line repaints only past the words it keeps; what is on screen then must
+    // be what a full repaint of the new text gives.
+    QFETCH(QStringList, texts);
+    QVERIFY(ShowAndActivate(form.get()));
+    TLabel *line = form->Label2;
+    auto onScreen = [&] {
+        Settle();
+        const QRect area(line->mapTo(form.get(), QPoint()), line->size());
+        return form->screen()->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+    };
+    for (const QString &text : texts) {
+        line->SetText(text);
+        onScreen();
+    }
+    const QImage afterChanges = onScreen();
+    line->repaint();
+    QCOMPARE(afterChanges, onScreen());
 }
 
 void TestForm2::selectionChangeUpdatesStatusLines()
