@@ -368,11 +368,10 @@ double MedianNs(std::vector<qint64> samples)
 }
 } // namespace
 
-int RunInteractionProbe(int &argc, char **argv, int n, int reps)
+namespace {
+bool TimeInteractions(TForm2 &form, int reps, const QByteArray &prefix)
 {
-    TApplication app(argc, argv);
-    TForm2 form;
-    bool ok = ShowWithItems(form, n);
+    bool ok = true;
     TListBox *list = form.ListBox1;
     QWidget *viewport = list->viewport();
     list->setFocus(Qt::OtherFocusReason);
@@ -403,7 +402,7 @@ int RunInteractionProbe(int &argc, char **argv, int n, int reps)
             }
             samples.push_back(clock.nsecsElapsed());
         }
-        ReportValue(key, MedianNs(samples));
+        ReportValue((prefix + key).constData(), MedianNs(samples));
     };
     auto key = [&](Qt::Key k) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
@@ -467,6 +466,23 @@ int RunInteractionProbe(int &argc, char **argv, int n, int reps)
              list->ScrollToItem(k);
              list->SetItemIndex(k);
          });
-    ok = ok && list->Count() == before - reps;
+    form.resize(designed);
+    return ok && list->Count() == before - reps;
+}
+} // namespace
+
+int RunInteractionProbe(int &argc, char **argv, int smallN, int bigN, int reps)
+{
+    // Both sizes in one process, one after the other, so that the two figures of each
+    // interaction are taken seconds apart on the same machine state.
+    TApplication app(argc, argv);
+    TForm2 form;
+    bool ok = ShowWithItems(form, smallN);
+    ok = TimeInteractions(form, reps, QByteArray::number(smallN) + '.') && ok;
+    while (form.ListBox1->Count() < bigN) {
+        form.Button1->click();
+        QCoreApplication::processEvents();
+    }
+    ok = TimeInteractions(form, reps, QByteArray::number(bigN) + '.') && ok;
     return ok ? 0 : 1;
 }

@@ -24,8 +24,9 @@ int RunWakeupProbe(int &argc, char **argv, int windowMs);
 // event of the window.
 int RunStartupProbe(int &argc, char **argv);
 
-// Fills a shown TForm2 with n items, then times each interaction reps times, from the input to
-// the end of the repaint it causes (on X, until the server has the frame): a wheel notch, a
-// page of scrolling, a resize of the window, Up/Down, End/Home, a hover start on a part, and
-// removal of the selected item. Reports the median of each.
-int RunInteractionProbe(int &argc, char **argv, int n, int reps);
+// Fills a shown TForm2 with smallN items, then times each interaction reps times, from the
+// input to the end of the repaint it causes (on X, until the server has the frame): a wheel
+// notch, a page of scrolling, a resize of the window, Up/Down, End/Home, a hover start on a
+// part, and removal of the selected item; then fills it up to bigN and times them again.
+// Reports the median of each, keyed by the size ("1000.wheel_ns").
+int RunInteractionProbe(int &argc, char **argv, int smallN, int bigN, int reps);

@@ -38,7 +38,7 @@ struct TConfig {
     int WakeMs = 1000;
     int FlatWindow = 100; // clicks compared at the start and at the end
     int InteractSmallN = 1000; // interactions at BigN are set against the same at this size
-    int InteractReps = 21;
+    int InteractReps = 41;
 };
 
 TConfig MakeConfig(bool quick, int runs)
@@ -191,11 +191,12 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
             && !one.Values.value(QStringLiteral("painted_ns")).isEmpty())
             s.Values[key].push_back(one.Values[QStringLiteral("painted_ns")].front() - double(spawn));
     };
-    auto interact = [&](const TPlatform &platform, int n) {
-        std::fprintf(stderr, "  interactions, %s, %d items\n", qUtf8Printable(platform.Name), n);
-        RunChild(self, {QStringLiteral("--child"), QStringLiteral("interact"), QString::number(n),
-                        QString::number(c.InteractReps)},
-                 QStringLiteral("act.%1.%2.").arg(platform.Name).arg(n), s, nullptr, &platform.Env);
+    auto interact = [&](const TPlatform &platform) {
+        std::fprintf(stderr, "  interactions, %s, %d and %d items\n", qUtf8Printable(platform.Name), c.InteractSmallN,
+                     c.BigN);
+        RunChild(self, {QStringLiteral("--child"), QStringLiteral("interact"), QString::number(c.InteractSmallN),
+                        QString::number(c.BigN), QString::number(c.InteractReps)},
+                 QStringLiteral("act.%1.").arg(platform.Name), s, nullptr, &platform.Env);
     };
     const QStringList startupArgs = {QStringLiteral("--child"), QStringLiteral("startup")};
     // Once each unmeasured, so that both start from a warm file cache.
@@ -223,8 +224,7 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
         for (const TPlatform &platform : platforms) {
             startup(self, startupArgs, platform, "ours");
             startup(bare, {}, platform, "bare");
-            interact(platform, c.InteractSmallN);
-            interact(platform, c.BigN);
+            interact(platform);
         }
     }
 }
@@ -419,8 +419,8 @@ int RunChildMode(int &argc, char **argv)
         return RunRemoveProbe(argc, argv, intArg(3), intArg(4));
     if (mode == QLatin1String("wakeups") && argc >= 4)
         return RunWakeupProbe(argc, argv, intArg(3));
-    if (mode == QLatin1String("interact") && argc >= 5)
-        return RunInteractionProbe(argc, argv, intArg(3), intArg(4));
+    if (mode == QLatin1String("interact") && argc >= 6)
+        return RunInteractionProbe(argc, argv, intArg(3), intArg(4), intArg(5));
     if (mode == QLatin1String("startup"))
         return RunStartupProbe(argc, argv);
     std::fprintf(stderr, "bench: unknown child mode\n");

@@ -214,9 +214,12 @@ void TListBox::Append(TListBoxItem *item)
     const int top = FContentHeight;
     item->FList = this;
     item->FIndex = Count();
+    if (FNumberedUpTo == Count())
+        ++FNumberedUpTo;
     FItems.push_back(item);
     FOffsets.push_back(top);
-    FContentHeight = top + int(item->Height());
+    FHeights.push_back(int(item->Height()));
+    FContentHeight = top + FHeights.back();
     UpdateScrollRange();
     const int viewTop = verticalScrollBar()->value();
     if (top < viewTop + viewport()->height() && FContentHeight > viewTop)
@@ -227,9 +230,11 @@ void TListBox::RemoveObject(TListBoxItem *item)
 {
     if (!item || item->FList != this)
         return;
-    const int index = item->FIndex;
+    const int index = IndexOf(item);
     FItems.erase(FItems.begin() + index);
     FOffsets.erase(FOffsets.begin() + index);
+    FHeights.erase(FHeights.begin() + index);
+    FNumberedUpTo = std::min(FNumberedUpTo, index);
     item->FList = nullptr;
     item->FIndex = -1;
     item->StopAnimations();
@@ -251,11 +256,30 @@ void TListBox::ItemHeightChanged(TListBoxItem *item)
 {
     if (item->FList != this)
         return;
-    UpdatePositionsFrom(item->FIndex);
+    const int index = IndexOf(item);
+    FHeights[size_t(index)] = int(item->Height());
+    UpdatePositionsFrom(index);
     UpdateScrollRange();
     // An item below the view moves nothing on screen: new items take their height there.
-    if (FOffsets[size_t(item->FIndex)] < verticalScrollBar()->value() + viewport()->height())
+    if (FOffsets[size_t(index)] < verticalScrollBar()->value() + viewport()->height())
         UpdateItemsOnScreen();
+}
+
+int TListBox::IndexOf(const TListBoxItem *item) const
+{
+    // The selected item and the items on screen (numbered as they are placed) are the ones
+    // asked about: a press, a removal.
+    for (const int known : {item->FIndex, FItemIndex})
+        if (known >= 0 && known < Count() && FItems[size_t(known)] == item)
+            return known;
+    // Every item before FNumberedUpTo passed the check above, so this one lies after it.
+    for (int i = FNumberedUpTo; i < Count(); ++i) {
+        FItems[size_t(i)]->FIndex = i;
+        FNumberedUpTo = i + 1;
+        if (FItems[size_t(i)] == item)
+            return i;
+    }
+    return -1;
 }
 
 void TListBox::ItemPressed(TListBoxItem *item)
@@ -266,11 +290,10 @@ void TListBox::ItemPressed(TListBoxItem *item)
 
 void TListBox::UpdatePositionsFrom(int from)
 {
-    int top = from > 0 ? FOffsets[size_t(from - 1)] + int(FItems[size_t(from - 1)]->Height()) : 0;
+    int top = from > 0 ? FOffsets[size_t(from - 1)] + FHeights[size_t(from - 1)] : 0;
     for (size_t i = size_t(from); i < FItems.size(); ++i) {
-        FItems[i]->FIndex = int(i);
         FOffsets[i] = top;
-        top += int(FItems[i]->Height());
+        top += FHeights[i];
     }
     FContentHeight = top;
 }
@@ -280,7 +303,7 @@ void TListBox::ScrollToItem(int index)
     if (index < 0 || index >= Count())
         return;
     const int top = FOffsets[size_t(index)];
-    const int bottom = top + int(FItems[size_t(index)]->Height());
+    const int bottom = top + FHeights[size_t(index)];
     QScrollBar *bar = verticalScrollBar();
     if (top < bar->value())
         bar->setValue(top);
@@ -366,10 +389,9 @@ int TListBox::IndexAt(int y) const
     return int(it - FOffsets.begin()) - 1;
 }
 
-QRect TListBox::ItemRectInViewport(const TListBoxItem *item) const
+QRect TListBox::ItemRectInViewport(int index) const
 {
-    return QRect(0, FOffsets[size_t(item->FIndex)] - verticalScrollBar()->value(), viewport()->width(),
-                 int(item->Height()));
+    return QRect(0, FOffsets[size_t(index)] - verticalScrollBar()->value(), viewport()->width(), FHeights[size_t(index)]);
 }
 
 void TListBox::UpdateItemsOnScreen()
@@ -380,9 +402,10 @@ void TListBox::UpdateItemsOnScreen()
     QVector<TListBoxItem *> onScreen;
     QVector<QRect> rows;
     for (int i = std::max(0, IndexAt(viewTop)); i < Count() && FOffsets[size_t(i)] < viewTop + height; ++i)
-        if (FItems[size_t(i)]->Height() > 0) {
+        if (FHeights[size_t(i)] > 0) {
+            FItems[size_t(i)]->FIndex = i;
             onScreen.push_back(FItems[size_t(i)]);
-            rows.push_back(ItemRectInViewport(FItems[size_t(i)]));
+            rows.push_back(ItemRectInViewport(i));
         }
     for (TListBoxItem *item : std::as_const(FOnScreen))
         if (!onScreen.contains(item))
