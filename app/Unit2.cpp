@@ -28,7 +28,7 @@ TForm2::TForm2(QWidget *parent)
     // The style store: its template reaches every control through the application-wide pool.
     auto *StyleBook1 = new TStyleBook(this);
     StyleBook1->setObjectName(QStringLiteral("StyleBook1"));
-    StyleBook1->LoadFromFile(QStringLiteral(":/templates/StyleBook1.style.json"));
+    StyleBook1->LoadFromFileOnFirstUse(QStringLiteral(":/templates/StyleBook1.style.json"));
     Loaded();
     // Label1 reaches under Button1's left edge (x 120 to 128), where the button's face hides it
     // anyway. Without this every repaint of the button, on each press and release, repainted

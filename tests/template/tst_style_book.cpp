@@ -62,6 +62,7 @@ private Q_SLOTS:
     void badData_data();
     void badData();
     void realTemplateLoadsCleanly();
+    void bookReadOnFirstUseRanksAsAskedFor();
     void pictures_data();
     void pictures();
 };
@@ -195,6 +196,26 @@ void TestStyleBook::pictures()
         for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
             QCOMPARE(pixels.pixelColor(corner).alpha(), 0);
     }
+}
+
+void TestStyleBook::bookReadOnFirstUseRanksAsAskedFor()
+{
+    const QString name = QStringLiteral("MyLB_CustomStyle");
+    TStyleBook lazy;
+    lazy.LoadFromFileOnFirstUse(kRealStyleBook);
+    // A template registered after the request wins, though the book is only read at the lookup.
+    const TStyleLoadResult other = LoadStyleBookData(ReadFileBytes(kRealStyleBook), QStringLiteral("other"), QStringLiteral(":/templates"));
+    QCOMPARE(other.Errors, QStringList());
+    const TStyleResource newerResource = other.Entries.first().Resources.value(name);
+    TStyleBook newer;
+    TStylePool::RegisterResource(name, newerResource, &newer);
+    QCOMPARE(TStylePool::FindResource(name, nullptr), newerResource);
+    QCOMPARE(lazy.Entries().size(), 1);
+    QCOMPARE(lazy.Errors(), QStringList());
+    // Once the newer one leaves, the book's own template is found.
+    TStylePool::UnregisterResources(&newer);
+    QVERIFY(lazy.FindResource(name));
+    QCOMPARE(TStylePool::FindResource(name, nullptr), lazy.FindResource(name));
 }
 
 QTEST_MAIN(TestStyleBook)
