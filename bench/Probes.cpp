@@ -369,6 +369,7 @@ double MedianNs(std::vector<qint64> samples)
 } // namespace
 
 namespace {
+// Times every interaction on form; reports each under prefix, or nothing when prefix is empty.
 bool TimeInteractions(TForm2 &form, int reps, const QByteArray &prefix)
 {
     bool ok = true;
@@ -402,7 +403,8 @@ bool TimeInteractions(TForm2 &form, int reps, const QByteArray &prefix)
             }
             samples.push_back(clock.nsecsElapsed());
         }
-        ReportValue((prefix + key).constData(), MedianNs(samples));
+        if (!prefix.isEmpty())
+            ReportValue((prefix + key).constData(), MedianNs(samples));
     };
     auto key = [&](Qt::Key k) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
@@ -478,6 +480,9 @@ int RunInteractionProbe(int &argc, char **argv, int smallN, int bigN, int reps)
     TApplication app(argc, argv);
     TForm2 form;
     bool ok = ShowWithItems(form, smallN);
+    // One pass unreported first: the first smallN figures would otherwise carry the first
+    // paints of the process (glyphs, polish, a processor still at low clock), not the list.
+    ok = TimeInteractions(form, reps, QByteArray()) && ok;
     ok = TimeInteractions(form, reps, QByteArray::number(smallN) + '.') && ok;
     while (form.ListBox1->Count() < bigN) {
         form.Button1->click();
