@@ -6,6 +6,8 @@
 #include "TListBoxItem.h"
 #include "TStyleBook.h"
 
+#include <QRegion>
+
 qint64 ItemSerial = 0;
 qint64 LabelSerial = 0;
 qint64 ImageSerial = 0;
@@ -26,8 +28,12 @@ TForm2::TForm2(QWidget *parent)
     // The style store: its template reaches every control through the application-wide pool.
     auto *StyleBook1 = new TStyleBook(this);
     StyleBook1->setObjectName(QStringLiteral("StyleBook1"));
-    StyleBook1->LoadFromFile(QStringLiteral(":/templates/StyleBook1.style.json"));
+    StyleBook1->LoadFromFileOnFirstUse(QStringLiteral(":/templates/StyleBook1.style.json"));
     Loaded();
+    // Label1 reaches under Button1's left edge (x 120 to 128), where the button's face hides it
+    // anyway. Without this every repaint of the button, on each press and release, repainted
+    // the label too; the label now paints only where it can be seen.
+    Label1->setMask(QRegion(Label1->rect()).subtracted(QRegion(Button1->geometry().translated(-Label1->pos()))));
 }
 
 void TForm2::FormCreate(QObject *)

@@ -1,8 +1,6 @@
 #include "TApplication.h"
 #include "Unit2.h"
 
-#include <QIcon>
-
 // The program takes no command line: whatever arguments it is given are ignored.
 int main(int argc, char *argv[])
 {
@@ -10,9 +8,9 @@ int main(int argc, char *argv[])
     TApplication::setApplicationName(QStringLiteral("listbox-items"));
     TApplication::setApplicationVersion(QStringLiteral(LISTBOX_ITEMS_VERSION));
     TApplication::setDesktopFileName(QStringLiteral("listbox-items"));
-    TApplication::setWindowIcon(QIcon(QStringLiteral(":/app/listbox-items.png")));
 
     Application->Initialize();
+    Application->SetWindowIconFile(QStringLiteral(":/app/listbox-items.png"));
     Application->CreateForm(Form2);
     Application->Run();
     return 0;

@@ -15,7 +15,10 @@
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QEventLoop>
-#include <QIcon>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -88,11 +91,30 @@ void TimeSteps(int steps, int window, const std::function<void()> &step)
     ReportValue("last_ns", double(last));
 }
 
+// The pointer comes to rest on the centre of part.
+void SendEnterAt(QWidget *part)
+{
+    const QPointF centre = QRectF(part->rect()).center();
+    QEnterEvent enter(centre, part->mapTo(part->window(), centre), part->mapToGlobal(centre));
+    QCoreApplication::sendEvent(part, &enter);
+}
+
 bool ShowAndSettle(QWidget *window)
 {
     window->show();
     const bool painted = WaitForFirstPaint(window);
     ProcessEventsFor(100);
+    return painted;
+}
+
+// Shows the window and fills it with n items as a user would, two per click.
+bool ShowWithItems(TForm2 &form, int n)
+{
+    const bool painted = ShowAndSettle(&form);
+    for (int i = 0; i < n / 2; ++i) {
+        form.Button1->click();
+        QCoreApplication::processEvents();
+    }
     return painted;
 }
 
@@ -172,11 +194,7 @@ int RunRemoveProbe(const char *programName, int n, int removals)
 {
     TApplication app(programName);
     TForm2 form;
-    bool ok = ShowAndSettle(&form);
-    for (int i = 0; i < n / 2; ++i) {
-        form.Button1->click();
-        QCoreApplication::processEvents();
-    }
+    bool ok = ShowWithItems(form, n);
     ProcessEventsFor(50);
     std::vector<qint64> times;
     times.reserve(size_t(removals));
@@ -286,9 +304,7 @@ int RunWakeupProbe(const char *programName, int windowMs)
     ok = ok && item && item->FindStyleResource<TImage>(QStringLiteral("ImgDiskette"), part) && part->isVisible();
     if (!ok)
         return 1;
-    const QPointF centre = QRectF(part->rect()).center();
-    QEnterEvent enter(centre, part->mapTo(&form, centre), part->mapToGlobal(centre));
-    QCoreApplication::sendEvent(part, &enter);
+    SendEnterAt(part);
     const TWakeups hovered = CountWakeups(windowMs);
     ReportValue("hover_per_s", hovered.PerSecond);
     ReportValue("hover_running", RunningAnimations(&form));
@@ -332,11 +348,180 @@ int RunStartupProbe(const char *programName)
     TApplication::setApplicationName(QStringLiteral("listbox-items"));
     TApplication::setApplicationVersion(QStringLiteral(LISTBOX_ITEMS_VERSION));
     TApplication::setDesktopFileName(QStringLiteral("listbox-items"));
-    TApplication::setWindowIcon(QIcon(QStringLiteral(":/app/listbox-items.png")));
     TFirstPaintReporter reporter;
     app.installEventFilter(&reporter);
 
     Application->Initialize();
+    Application->SetWindowIconFile(QStringLiteral(":/app/listbox-items.png"));
     Application->CreateForm(Form2);
     return Application->Run();
+}
+
+namespace {
+// Watches one window for the repaint that follows an input: set Armed, send the input, then
+// Wait() returns once an event pass that painted the window has ended (on X, once the server
+// has the frame too).
+class TRepaintWatcher : public QObject
+{
+public:
+    explicit TRepaintWatcher(QWidget *window) : FWindow(window) { QCoreApplication::instance()->installEventFilter(this); }
+    ~TRepaintWatcher() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    void Arm() { FPainted = false; }
+    bool Wait(int timeoutMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!FPainted && clock.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (FPainted && QGuiApplication::platformName() == QLatin1String("xcb"))
+            QGuiApplication::sync();
+        return FPainted;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == FWindow)
+            FPainted = true;
+        return false;
+    }
+
+private:
+    QWidget *FWindow;
+    bool FPainted = false;
+};
+
+// Median of the samples, in nanoseconds.
+double MedianNs(std::vector<qint64> samples)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    return double(samples[samples.size() / 2]);
+}
+} // namespace
+
+namespace {
+// Times every interaction on form; reports each under prefix, or nothing when prefix is empty.
+bool TimeInteractions(TForm2 &form, int reps, const QByteArray &prefix)
+{
+    bool ok = true;
+    TListBox *list = form.ListBox1;
+    QWidget *viewport = list->viewport();
+    list->setFocus(Qt::OtherFocusReason);
+    const int middle = list->Count() / 2;
+    list->ScrollToItem(middle);
+    list->SetItemIndex(middle);
+    ProcessEventsFor(100);
+
+    TRepaintWatcher watcher(&form);
+    // Times input() reps times, each from the input to the end of the repaint it causes;
+    // prepare() runs untimed before each one.
+    auto time = [&](const char *key, const std::function<void(int)> &input,
+                    const std::function<void(int)> &prepare = nullptr) {
+        std::vector<qint64> samples;
+        QElapsedTimer clock;
+        for (int i = 0; i < reps; ++i) {
+            if (prepare) {
+                prepare(i);
+                ProcessEventsFor(5);
+            }
+            watcher.Arm();
+            clock.start();
+            input(i);
+            if (!watcher.Wait()) {
+                std::fprintf(stderr, "bench: no repaint after %s\n", key);
+                ok = false;
+                return;
+            }
+            samples.push_back(clock.nsecsElapsed());
+        }
+        if (!prefix.isEmpty())
+            ReportValue((prefix + key).constData(), MedianNs(samples));
+    };
+    auto key = [&](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &release);
+    };
+
+    time("wheel_ns", [&](int i) {
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, i % 2 ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    });
+    time("page_ns", [&](int i) {
+        list->verticalScrollBar()->triggerAction(i % 2 ? QAbstractSlider::SliderPageStepSub
+                                                       : QAbstractSlider::SliderPageStepAdd);
+    });
+    const QSize designed = form.size();
+    time("resize_ns", [&](int i) { form.resize(i % 2 ? designed : designed + QSize(16, 24)); });
+    form.resize(designed);
+    ProcessEventsFor(50);
+    list->ScrollToItem(middle);
+    list->SetItemIndex(middle);
+    ProcessEventsFor(20);
+    // Every step moves the view by one row: Down from the bottom edge of the view, then Up from
+    // its top edge.
+    time("updown_ns", [&](int i) { key(i < reps / 2 ? Qt::Key_Down : Qt::Key_Up); },
+         [&](int i) {
+             if (i != 0 && i != reps / 2)
+                 return;
+             list->ScrollToItem(i == 0 ? middle - 10 : middle + 10);
+             ProcessEventsFor(5);
+             list->ScrollToItem(middle);
+             list->SetItemIndex(middle);
+         });
+    time("endhome_ns", [&](int i) { key(i % 2 ? Qt::Key_Home : Qt::Key_End); });
+    time("hover_ns",
+         [&](int) {
+             const QVector<TListBoxItem *> shown = list->ItemsOnScreen();
+             TListBoxItem *item = shown.value(shown.size() / 2);
+             TLabel *part = nullptr;
+             if (item && item->FindStyleResource<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"), part))
+                 SendEnterAt(part);
+         },
+         [&](int i) {
+             // A resting pointer leaves the part it was on; the next hover is on another item.
+             for (TListBoxItem *item : list->ItemsOnScreen()) {
+                 TLabel *part = nullptr;
+                 if (item->FindStyleResource<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"), part) && part->IsMouseOver()) {
+                     QEvent leave(QEvent::Leave);
+                     QCoreApplication::sendEvent(part, &leave);
+                 }
+             }
+             list->ScrollToItem(middle + 3 * i);
+         });
+    const int before = list->Count();
+    time("remove_ns", [&](int) { form.Btn_Remove_Item->click(); },
+         [&](int i) {
+             const int k = (middle + 7 * i) % list->Count();
+             list->ScrollToItem(k);
+             list->SetItemIndex(k);
+         });
+    form.resize(designed);
+    return ok && list->Count() == before - reps;
+}
+} // namespace
+
+int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps)
+{
+    // Both sizes in one process, one after the other, so that the two figures of each
+    // interaction are taken seconds apart on the same machine state.
+    TApplication app(programName);
+    TForm2 form;
+    bool ok = ShowWithItems(form, smallN);
+    // One pass unreported first: the first smallN figures would otherwise carry the first
+    // paints of the process (glyphs, polish, a processor still at low clock), not the list.
+    ok = TimeInteractions(form, reps, QByteArray()) && ok;
+    ok = TimeInteractions(form, reps, QByteArray::number(smallN) + '.') && ok;
+    while (form.ListBox1->Count() < bigN) {
+        form.Button1->click();
+        QCoreApplication::processEvents();
+    }
+    ok = TimeInteractions(form, reps, QByteArray::number(bigN) + '.') && ok;
+    return ok ? 0 : 1;
 }

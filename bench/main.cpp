@@ -7,8 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QVector>
 
@@ -27,6 +30,9 @@ struct TConfig {
     int BigN = 20000;           // growth BigN / LimitN, flatness at BigN
     int PeerN = 5000;           // ours against the peer
     std::vector<int> PeerSizes;
+    // The peer is quadratic (about 100 s at 5 000 items) and two hundred times slower than
+    // ours, far from any target: it runs in this many of the runs only.
+    int PeerRuns = 1;
     int RemoveN = 10000;
     int Removals = 1000;
     int RemovedFew = 500;    // add/remove cycles on top of this many removed items...
@@ -34,6 +40,8 @@ struct TConfig {
     int RemovedCycles = 100;
     int WakeMs = 1000;
     int FlatWindow = 100; // clicks compared at the start and at the end
+    int InteractSmallN = 1000; // interactions at BigN are set against the same at this size
+    int InteractReps = 41;
 };
 
 TConfig MakeConfig(bool quick, int runs)
@@ -52,6 +60,8 @@ TConfig MakeConfig(bool quick, int runs)
         c.RemovedMany = 200;
         c.RemovedCycles = 10;
         c.WakeMs = 200;
+        c.InteractSmallN = 100;
+        c.InteractReps = 5;
     } else {
         c.PeerSizes = {1000, 5000};
     }
@@ -84,10 +94,12 @@ bool gFailed = false;
 
 // Runs program with args; the "@key=value" lines it prints are stored under prefix.
 bool RunChild(const QString &program, const QStringList &args, const QString &prefix, TSamples &samples,
-              std::int64_t *spawnNs = nullptr)
+              std::int64_t *spawnNs = nullptr, const QProcessEnvironment *env = nullptr)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (env)
+        child.setProcessEnvironment(*env);
     if (spawnNs)
         *spawnNs = MonotonicNs();
     child.start(program, args);
@@ -121,7 +133,53 @@ QString AddKey(const char *variant, int n, const char *what)
     return QStringLiteral("add.%1.%2.%3").arg(QLatin1String(variant)).arg(n).arg(QLatin1String(what));
 }
 
-void Measure(const TConfig &c, TSamples &s)
+// The platforms the interactions and start-up are measured on: always offscreen, and xcb
+// when an X server can be had (a private Xvfb, else the one in DISPLAY).
+struct TPlatform {
+    QString Name;
+    QProcessEnvironment Env;
+};
+
+class TXServer
+{
+public:
+    // Starts a private Xvfb if there is one; returns the display to use, or an empty string.
+    QString Start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (!xvfb.isEmpty()) {
+            FServer.setProcessChannelMode(QProcess::SeparateChannels);
+            FServer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                 QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                 QStringLiteral("tcp")});
+            QByteArray number;
+            QElapsedTimer clock;
+            clock.start();
+            while (FServer.waitForStarted(10000) && !number.contains('\n') && clock.elapsed() < 10000
+                   && FServer.waitForReadyRead(10000 - int(clock.elapsed())))
+                number += FServer.readAllStandardOutput();
+            if (number.contains('\n'))
+                return QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+            Stop();
+        }
+        return qEnvironmentVariable("DISPLAY");
+    }
+    void Stop()
+    {
+        if (FServer.state() == QProcess::NotRunning)
+            return;
+        FServer.terminate();
+        if (!FServer.waitForFinished(5000))
+            FServer.kill();
+        FServer.waitForFinished(5000);
+    }
+    ~TXServer() { Stop(); }
+
+private:
+    QProcess FServer;
+};
+
+void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
 {
     const QString self = QCoreApplication::applicationFilePath();
     const QString bare = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("listbox-items-bare-window"));
@@ -131,17 +189,28 @@ void Measure(const TConfig &c, TSamples &s)
                         QString::number(c.FlatWindow)},
                  QStringLiteral("add.%1.%2.").arg(QLatin1String(variant)).arg(n), s);
     };
-    auto startup = [&](const QString &program, const QStringList &args, const QString &key) {
+    auto startup = [&](const QString &program, const QStringList &args, const TPlatform &platform, const char *who) {
         TSamples one;
         std::int64_t spawn = 0;
-        if (RunChild(program, args, QString(), one, &spawn) && !one.Values.value(QStringLiteral("painted_ns")).isEmpty())
+        const QString key = QStringLiteral("start.%1.%2_ns").arg(platform.Name, QLatin1String(who));
+        if (RunChild(program, args, QString(), one, &spawn, &platform.Env)
+            && !one.Values.value(QStringLiteral("painted_ns")).isEmpty())
             s.Values[key].push_back(one.Values[QStringLiteral("painted_ns")].front() - double(spawn));
+    };
+    auto interact = [&](const TPlatform &platform) {
+        std::fprintf(stderr, "  interactions, %s, %d and %d items\n", qUtf8Printable(platform.Name), c.InteractSmallN,
+                     c.BigN);
+        RunChild(self, {QStringLiteral("--child"), QStringLiteral("interact"), QString::number(c.InteractSmallN),
+                        QString::number(c.BigN), QString::number(c.InteractReps)},
+                 QStringLiteral("act.%1.").arg(platform.Name), s, nullptr, &platform.Env);
     };
     const QStringList startupArgs = {QStringLiteral("--child"), QStringLiteral("startup")};
     // Once each unmeasured, so that both start from a warm file cache.
     TSamples warm;
-    RunChild(self, startupArgs, QString(), warm);
-    RunChild(bare, {}, QString(), warm);
+    for (const TPlatform &platform : platforms) {
+        RunChild(self, startupArgs, QString(), warm, nullptr, &platform.Env);
+        RunChild(bare, {}, QString(), warm, nullptr, &platform.Env);
+    }
 
     for (int run = 1; run <= c.Runs; ++run) {
         std::fprintf(stderr, "bench: run %d of %d\n", run, c.Runs);
@@ -149,8 +218,9 @@ void Measure(const TConfig &c, TSamples &s)
             add("ours", n);
         add("limit", c.LimitN);
         add("limit+count", c.LimitN);
-        for (int n : c.PeerSizes)
-            add("peer", n);
+        if (run <= c.PeerRuns)
+            for (int n : c.PeerSizes)
+                add("peer", n);
         std::fprintf(stderr, "  removal, wake-ups, start-up\n");
         RunChild(self, {QStringLiteral("--child"), QStringLiteral("remove"), QString::number(c.RemoveN),
                         QString::number(c.Removals)},
@@ -161,8 +231,11 @@ void Measure(const TConfig &c, TSamples &s)
                      QStringLiteral("removed.%1.").arg(removed), s);
         RunChild(self, {QStringLiteral("--child"), QStringLiteral("wakeups"), QString::number(c.WakeMs)},
                  QStringLiteral("wake."), s);
-        startup(self, startupArgs, QStringLiteral("start.ours_ns"));
-        startup(bare, {}, QStringLiteral("start.bare_ns"));
+        for (const TPlatform &platform : platforms) {
+            startup(self, startupArgs, platform, "ours");
+            startup(bare, {}, platform, "bare");
+            interact(platform);
+        }
     }
 }
 
@@ -176,14 +249,15 @@ void Print(const QString &line)
     std::printf("%s\n", qUtf8Printable(line));
 }
 
-void Report(const TConfig &c, const TSamples &s)
+void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platforms)
 {
     auto med = [&](const QString &key) { return s.Median(key); };
     auto perItemUs = [&](const char *variant, int n) { return med(AddKey(variant, n, "total_ns")) / n / 1e3; };
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
 
-    Print(QStringLiteral("listbox-items benchmark: %1 run(s), medians, offscreen platform%2")
-              .arg(c.Runs).arg(c.Quick ? QStringLiteral(", quick sizes (figures mean nothing)") : QString()));
+    Print(QStringLiteral("listbox-items benchmark: %1 run(s), medians, offscreen platform%2%3")
+              .arg(c.Runs).arg(platforms.size() > 1 ? QStringLiteral(" (interactions and start-up on xcb too)") : QString())
+              .arg(c.Quick ? QStringLiteral(", quick sizes (figures mean nothing)") : QString()));
     Print(QString());
     Print(QStringLiteral("Adding items: two per click, the event loop run once after each click"));
     Print(QStringLiteral("(in click: us/item spent in the click or build itself; the rest is the event pass, mostly painting)"));
@@ -241,12 +315,58 @@ void Report(const TConfig &c, const TSamples &s)
         Print(QStringLiteral("%1 %2 %3").arg(removed, 14).arg(Fixed(med(removedKey(removed, "cycle_ns")) / 1e6, 3), 10)
                   .arg(Fixed(med(removedKey(removed, "rss_delta")) / removed, 0), 19));
 
-    const double oursStart = med(QStringLiteral("start.ours_ns"));
-    const double bareStart = med(QStringLiteral("start.bare_ns"));
+    auto startMs = [&](const TPlatform &p, const char *who) {
+        return med(QStringLiteral("start.%1.%2_ns").arg(p.Name, QLatin1String(who)));
+    };
+    const double oursStart = startMs(platforms.front(), "ours");
+    const double bareStart = startMs(platforms.front(), "bare");
     Print(QString());
     Print(QStringLiteral("Start-up, process spawn to the first paint event of the window"));
-    Print(QStringLiteral("  ours %1 ms, bare Qt window %2 ms, ratio %3")
-              .arg(Fixed(oursStart / 1e6, 1), Fixed(bareStart / 1e6, 1), Fixed(ratio(oursStart, bareStart))));
+    for (const TPlatform &p : platforms)
+        Print(QStringLiteral("  %1 ours %2 ms, bare Qt window %3 ms, ratio %4")
+                  .arg(p.Name + QLatin1Char(':'), -10).arg(Fixed(startMs(p, "ours") / 1e6, 1), Fixed(startMs(p, "bare") / 1e6, 1),
+                       Fixed(ratio(startMs(p, "ours"), startMs(p, "bare")))));
+    if (platforms.size() < 2)
+        Print(QStringLiteral("  (no X server: xcb not measured)"));
+
+    // Every interaction at BigN against the same at InteractSmallN, in the same run.
+    struct TInteraction {
+        const char *Key;
+        const char *Label;
+    };
+    const TInteraction interactions[] = {
+        {"wheel_ns", "wheel notch"}, {"page_ns", "page of scrolling"}, {"resize_ns", "window resize"},
+        {"updown_ns", "Up/Down"},    {"endhome_ns", "End/Home"},      {"remove_ns", "remove selected"},
+        {"hover_ns", "hover start"},
+    };
+    auto actMs = [&](const TPlatform &p, int n, const char *key) {
+        return med(QStringLiteral("act.%1.%2.%3").arg(p.Name).arg(n).arg(QLatin1String(key))) / 1e6;
+    };
+    double interactionGrowth = 0;
+    QString worst;
+    Print(QString());
+    Print(QStringLiteral("Interactions, input to the end of the repaint it causes (ms, median of %1 each)").arg(c.InteractReps));
+    Print(QStringLiteral("%1 %2 %3 %4 %5").arg(QStringLiteral("interaction"), -18).arg(QStringLiteral("platform"), -10)
+              .arg(QStringLiteral("%1 items").arg(c.InteractSmallN), 12).arg(QStringLiteral("%1 items").arg(c.BigN), 12)
+              .arg(QStringLiteral("growth"), 8));
+    for (const TPlatform &p : platforms)
+        for (const TInteraction &act : interactions) {
+            const double small = actMs(p, c.InteractSmallN, act.Key), big = actMs(p, c.BigN, act.Key);
+            const double growth = ratio(big, small);
+            if (growth > interactionGrowth) {
+                interactionGrowth = growth;
+                worst = QStringLiteral("%1, %2").arg(QLatin1String(act.Label), p.Name);
+            }
+            Print(QStringLiteral("%1 %2 %3 %4 %5").arg(QLatin1String(act.Label), -18).arg(p.Name, -10)
+                      .arg(Fixed(small, 3), 12).arg(Fixed(big, 3), 12).arg(Fixed(growth), 8));
+        }
+    double endHomeStep = 0;
+    for (const TPlatform &p : platforms) {
+        const double r = ratio(actMs(p, c.BigN, "endhome_ns"), actMs(p, c.BigN, "updown_ns"));
+        endHomeStep = std::max(endHomeStep, r);
+        Print(QStringLiteral("  End/Home / one Up/Down step at %1 items, %2: %3").arg(c.BigN).arg(p.Name).arg(Fixed(r)));
+    }
+    Print(QStringLiteral("  largest growth: %1 (%2)").arg(Fixed(interactionGrowth), worst));
 
     Print(QString());
     Print(QStringLiteral("Timer events per second (all objects), %1 ms windows").arg(c.WakeMs));
@@ -290,9 +410,10 @@ void Report(const TConfig &c, const TSamples &s)
         double Limit;
     };
     const TTarget targets[] = {
-        {"limit_ratio_10k", R, 1.5}, {"growth_20k_10k", G, 2.2}, {"flat_last_first", F, 1.5},
+        {"limit_ratio_10k", R, 1.3}, {"growth_20k_10k", G, 2.2}, {"flat_last_first", F, 1.5},
         {"peer_ratio_5k", P, 0.05},  {"rss_ratio_10k", M, 1.2},  {"idle_wakeups", W, 0.0},
-        {"startup_ratio", S, 1.3},   {"removed_growth", D, 1.3},
+        {"startup_ratio", S, 1.15},   {"interaction_growth", interactionGrowth, 1.3},
+        {"endhome_step_ratio", endHomeStep, 2.0}, {"removed_growth", D, 1.3},
     };
     Print(QString());
     Print(QStringLiteral("limit+count is the limit writing a count line after each step, as the window does: "
@@ -302,13 +423,15 @@ void Report(const TConfig &c, const TSamples &s)
     Print(QStringLiteral("Targets%1").arg(c.Quick ? QStringLiteral(" (not judged at quick sizes)") : QString()));
     for (const TTarget &t : targets)
         Print(QStringLiteral("  %1 %2 <= %3  %4")
-                  .arg(QLatin1String(t.Name), -16).arg(Fixed(t.Value, 3), 8).arg(t.Limit)
+                  .arg(QLatin1String(t.Name), -18).arg(Fixed(t.Value, 3), 8).arg(t.Limit)
                   .arg(c.Quick ? QString() : t.Value <= t.Limit ? QStringLiteral("holds") : QStringLiteral("MISSED")));
     Print(QString());
     Print(QStringLiteral("summary: limit_ratio_10k=%1 growth_20k_10k=%2 flat_last_first=%3 peer_ratio_5k=%4 "
-                         "rss_ratio_10k=%5 idle_wakeups=%6 startup_ratio=%7 removed_growth=%8")
+                         "rss_ratio_10k=%5 idle_wakeups=%6 startup_ratio=%7 interaction_growth=%8 endhome_step_ratio=%9 "
+                         "removed_growth=%10")
               .arg(Fixed(R, 3), Fixed(G, 3), Fixed(F, 3), Fixed(P, 4), Fixed(M, 3), QString::number(W, 'g', 4),
-                   Fixed(S, 3), Fixed(D, 3)));
+                   Fixed(S, 3), Fixed(interactionGrowth, 3), Fixed(endHomeStep, 3))
+              .arg(Fixed(D, 3)));
 }
 
 int RunChildMode(int argc, char **argv)
@@ -323,6 +446,8 @@ int RunChildMode(int argc, char **argv)
         return RunRemovedProbe(argv[0], intArg(3), intArg(4));
     if (mode == QLatin1String("wakeups") && argc >= 4)
         return RunWakeupProbe(argv[0], intArg(3));
+    if (mode == QLatin1String("interact") && argc >= 6)
+        return RunInteractionProbe(argv[0], intArg(3), intArg(4), intArg(5));
     if (mode == QLatin1String("startup"))
         return RunStartupProbe(argv[0]);
     std::fprintf(stderr, "bench: unknown child mode\n");
@@ -357,8 +482,18 @@ int main(int argc, char *argv[])
         runs = 1;
     QCoreApplication app(argc, argv);
     const TConfig config = MakeConfig(quick, runs);
+    QVector<TPlatform> platforms{{QStringLiteral("offscreen"), QProcessEnvironment::systemEnvironment()}};
+    TXServer xserver;
+    const QString display = xserver.Start();
+    if (!display.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+        platforms.push_back({QStringLiteral("xcb"), env});
+    }
     TSamples samples;
-    Measure(config, samples);
-    Report(config, samples);
+    Measure(config, samples, platforms);
+    xserver.Stop();
+    Report(config, samples, platforms);
     return gFailed ? 1 : 0;
 }

@@ -3,12 +3,41 @@
 #include "Accessibility.h"
 
 #include <QByteArray>
+#include <QEvent>
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
 TApplication *Application = nullptr;
 
 namespace {
+// Runs a task once, at the next turn of the loop after the watched window's first paint.
+class TAfterFirstFrame : public QObject
+{
+public:
+    TAfterFirstFrame(QWidget *window, std::function<void()> task)
+        : QObject(window), FTask(std::move(task))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] {
+                FTask();
+                deleteLater();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FTask;
+};
+
 // The one-entry command line the application object is made from. Qt keeps references to the
 // count and the array for the life of the object, so they are not locals.
 int gArgc = 1;
@@ -53,6 +82,8 @@ int TApplication::Run()
             FMainForm = forms.back();
     }
     if (FMainForm) {
+        if (!FIconFile.isEmpty())
+            new TAfterFirstFrame(FMainForm, [path = FIconFile] { setWindowIcon(QIcon(path)); });
         FMainForm->show();
         exec();
     }

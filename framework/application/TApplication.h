@@ -3,6 +3,7 @@
 #include "TCloseRequests.h"
 
 #include <QApplication>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -40,6 +41,10 @@ public:
 
     int Run();
 
+    // The icon of every window, read from the picture at path once the main window has painted
+    // its first frame: decoding it loads image plugins that the first frame does not need.
+    void SetWindowIconFile(const QString &path) { FIconFile = path; }
+
 private:
     struct TFormFactory {
         std::function<QWidget *()> Create;
@@ -48,6 +53,7 @@ private:
     std::vector<TFormFactory> FFactories;
     TCloseRequestHandler FCloseRequests;
     QWidget *FMainForm = nullptr;
+    QString FIconFile;
 };
 
 // The one application object, set while it exists.

@@ -1,6 +1,32 @@
 #include "TImage.h"
 
 #include <QPainter>
+#include <QtDebug>
+
+TPicture::TPicture(const QImage &image)
+    : FState(std::make_shared<TState>(TState{QString(), image, true}))
+{
+}
+
+TPicture TPicture::FromFile(const QString &path)
+{
+    TPicture picture;
+    picture.FState = std::make_shared<TState>(TState{path, QImage(), false});
+    return picture;
+}
+
+const QImage &TPicture::Image() const
+{
+    static const QImage none;
+    if (!FState)
+        return none;
+    if (!FState->Decoded) {
+        FState->Decoded = true;
+        if (!FState->Image.load(FState->Path))
+            qWarning("cannot decode picture %s", qUtf8Printable(FState->Path));
+    }
+    return FState->Image;
+}
 
 const TBitmapItem *TBitmapMultiResolution::ItemForScale(double scale) const
 {
@@ -75,5 +101,5 @@ void TImage::paintEvent(QPaintEvent *)
         painter.rotate(RotationAngle());
         painter.translate(-centre);
     }
-    painter.drawImage(PictureRect(), item->Image);
+    painter.drawImage(PictureRect(), item->Image.Image());
 }

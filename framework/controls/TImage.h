@@ -6,11 +6,37 @@
 #include <QMetaType>
 #include <QVector>
 
+#include <memory>
+
+// A picture decoded the first time it is needed: reading a template costs no decoding, and
+// Qt's image plugins load only once a picture is shown. Copies share one decoded image (GUI
+// thread only). A file that cannot be decoded gives a null image, reported once.
+class TPicture
+{
+public:
+    TPicture() = default;
+    TPicture(const QImage &image); // a picture decoded already
+    static TPicture FromFile(const QString &path);
+
+    const QImage &Image() const;
+    operator const QImage &() const { return Image(); }
+    bool isNull() const { return Image().isNull(); }
+    QSize size() const { return Image().size(); }
+
+private:
+    struct TState {
+        QString Path;
+        QImage Image;
+        bool Decoded = false;
+    };
+    std::shared_ptr<TState> FState;
+};
+
 // One picture at one scale of a multi-resolution bitmap.
 struct TBitmapItem {
     double Scale = 1.0;
     QString Name;
-    QImage Image;
+    TPicture Image;
 };
 
 // A picture kept at several scales; the nominal size is that of the 1.0 variant.

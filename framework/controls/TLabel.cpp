@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cmath>
-#include <optional>
 
 TLabel::TLabel(QWidget *parent)
     : TControl(parent)
@@ -15,16 +14,74 @@ TLabel::TLabel(QWidget *parent)
     SetSize(QSizeF(120, 17));
 }
 
+namespace {
+struct TMeasured {
+    QFont Font;
+    QString Text;
+    double Advance = 0;
+    double Height = 0;
+    bool Valid = false;
+};
+
+// Every templated item measures the same few texts, and status lines keep their first words,
+// while shaping a text costs more than building the label: the last few measurements are
+// kept (GUI thread only).
+const TMeasured &Measure(const QFont &font, const QString &text)
+{
+    static std::array<TMeasured, 4> recent;
+    static size_t next = 0;
+    for (const TMeasured &measured : recent)
+        if (measured.Valid && measured.Text == text && measured.Font == font)
+            return measured;
+    const QFontMetricsF metrics(font);
+    TMeasured &slot = recent[next];
+    slot = TMeasured{font, text, metrics.horizontalAdvance(text), metrics.height(), true};
+    next = (next + 1) % recent.size();
+    return slot;
+}
+} // namespace
+
 void TLabel::SetText(const QString &text)
 {
     if (FText == text)
         return;
+    const QString before = FText;
+    // Drawn in its own font and whole: only then do the kept words stay where they were.
+    const bool beforeWhole = FFitted && FFitted->Font == font() && !FFitted->Elided;
     FText = text;
     FFitted.reset();
     if (FAutoSize)
         FitToText();
-    update();
+    UpdateChangedText(before, beforeWhole);
     NotifyAccessibleNameChanged(this);
+}
+
+bool TLabel::IsOneLineFromLeft() const
+{
+    return !FWordWrap && FTextAlign == TTextAlign::Leading && layoutDirection() == Qt::LeftToRight
+           && !FText.contains(QLatin1Char('\n'));
+}
+
+void TLabel::UpdateChangedText(const QString &before, bool beforeWhole)
+{
+    // A status line changes at its end ("ListBox Item(s): 12" to "... 14"): the words it keeps
+    // up to the last space they share stay where they were, so only the rest is repainted.
+    qsizetype same = 0;
+    const qsizetype common = std::min(before.size(), FText.size());
+    while (same < common && before[same] == FText[same])
+        ++same;
+    const qsizetype kept = same > 0 ? FText.lastIndexOf(QLatin1Char(' '), same - 1) + 1 : 0;
+    if (FAutoSize || kept <= 0 || !beforeWhole || !IsOneLineFromLeft() || before.contains(QLatin1Char('\n'))) {
+        update();
+        return;
+    }
+    // A text that now needs a smaller font moves all of its words.
+    if (const TFittedText &now = Fitted(); now.Font != font() || now.Elided) {
+        update();
+        return;
+    }
+    const int left = std::max(0, int(std::floor(Measure(font(), FText.left(kept)).Advance)) - 1);
+    update(QRect(left, 0, width() - left, height()));
 }
 
 void TLabel::SetAutoSize(bool autoSize)
@@ -49,24 +106,8 @@ void TLabel::SetTextAlign(TTextAlign align)
 
 QSize TLabel::sizeHint() const
 {
-    // Every templated item measures the same few texts, and shaping a text costs more than
-    // building the label, so the last few measurements are kept (GUI thread only).
-    struct TMeasured {
-        QFont Font;
-        QString Text;
-        QSize Size;
-    };
-    static std::array<std::optional<TMeasured>, 4> recent;
-    static size_t next = 0;
-    const QFont labelFont = font();
-    for (const auto &measured : recent)
-        if (measured && measured->Text == FText && measured->Font == labelFont)
-            return measured->Size;
-    const QFontMetricsF metrics(labelFont);
-    const QSize size(int(std::ceil(metrics.horizontalAdvance(FText))), int(std::ceil(metrics.height())));
-    recent[next] = TMeasured{labelFont, FText, size};
-    next = (next + 1) % recent.size();
-    return size;
+    const TMeasured &measured = Measure(font(), FText);
+    return QSize(int(std::ceil(measured.Advance)), int(std::ceil(measured.Height)));
 }
 
 void TLabel::FitToText()
@@ -128,8 +169,7 @@ void TLabel::paintEvent(QPaintEvent *)
     painter.setOpacity(Opacity());
     painter.setFont(fitted.Font);
     painter.setPen(palette().color(QPalette::WindowText));
-    if (!FWordWrap && FTextAlign == TTextAlign::Leading && layoutDirection() == Qt::LeftToRight
-        && !FText.contains(QLatin1Char('\n'))) {
+    if (IsOneLineFromLeft()) {
         // One line from the left edge needs no layout pass: status lines repaint on every
         // change of the list, and laying out their text cost more than the rest of the paint.
         const QFontMetricsF metrics(fitted.Font);

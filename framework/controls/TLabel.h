@@ -43,6 +43,11 @@ private:
     int TextFlags() const;
     // The font and text to paint with, measured again only after the text, font or size changed.
     const TFittedText &Fitted();
+    // One line drawn from the left edge, the case that needs no layout pass.
+    bool IsOneLineFromLeft() const;
+    // Repaints what a change of the text from `before` (drawn whole in the label's own font,
+    // or not) can have changed on screen.
+    void UpdateChangedText(const QString &before, bool beforeWhole);
 
     QString FText;
     TTextAlign FTextAlign = TTextAlign::Leading;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
@@ -71,14 +72,13 @@ private:
 // The tree of plain widgets that holds the list's items: kLevels levels of containers, each
 // with at most kFanOut children, so that no per-sibling work in Qt grows with the list. Items
 // are appended to the newest leaf container in list order, so the items of one container are
-// consecutive rows. Only containers that hold items on screen are shown, each covering
-// exactly the rows of its items on screen: containers never overlap, and hit-testing finds the
-// right item.
+// consecutive rows. Only containers that hold items on screen have a size, each covering
+// exactly the rows of its items on screen; the others are folded to an empty rect: containers
+// never overlap, and hit-testing finds the right item.
 //
 // Removed items go to one holder beside the viewport that is never shown. Hiding a widget makes
-// Qt's repaint manager visit all its descendants, hidden ones too, and containers are hidden
-// whenever they leave the screen; in the holder, removed items are outside every tree that is
-// ever shown or hidden, so they cost nothing once removed.
+// Qt's repaint manager visit all its descendants, hidden ones too; in the holder, removed
+// items are outside every tree that is ever shown or hidden, so they cost nothing once removed.
 class TItemContainers
 {
 public:
@@ -116,7 +116,7 @@ public:
     }
 
     // Shows the containers of the items on screen, sized to their rows (given in viewport
-    // coordinates, one per item), hides the ones no longer needed, and places the items.
+    // coordinates, one per item), folds the ones no longer needed, and places the items.
     void Show(const QVector<TListBoxItem *> &items, const QVector<QRect> &rows)
     {
         QVector<QPair<QWidget *, QRect>> areas;
@@ -133,9 +133,13 @@ public:
                 else
                     areas.push_back({c, rows[i]});
             }
+        // A container no longer needed is folded to nothing rather than hidden: hiding one makes
+        // Qt's repaint manager visit every widget under it (thousands of items for an upper
+        // level), while a folded container is passed over by paint and hit-testing alike. Its
+        // items were hidden one by one already.
         for (QWidget *container : std::as_const(FOnScreen))
             if (!areaOf(container))
-                container->hide();
+                container->setGeometry(QRect());
         FOnScreen.clear();
         for (const auto &area : std::as_const(areas)) {
             QWidget *parent = area.first->parentWidget();
@@ -226,9 +230,12 @@ void TListBox::Append(TListBoxItem *item)
     const int top = FContentHeight;
     item->FList = this;
     item->FIndex = Count();
+    if (FNumberedUpTo == Count())
+        ++FNumberedUpTo;
     FItems.push_back(item);
     FOffsets.push_back(top);
-    FContentHeight = top + int(item->Height());
+    FHeights.push_back(int(item->Height()));
+    FContentHeight = top + FHeights.back();
     UpdateScrollRange();
     const int viewTop = verticalScrollBar()->value();
     if (top < viewTop + viewport()->height() && FContentHeight > viewTop)
@@ -249,9 +256,11 @@ void TListBox::ForgetItem(TListBoxItem *item)
 
 void TListBox::Take(TListBoxItem *item, bool keep)
 {
-    const int index = item->FIndex;
+    const int index = IndexOf(item);
     FItems.erase(FItems.begin() + index);
     FOffsets.erase(FOffsets.begin() + index);
+    FHeights.erase(FHeights.begin() + index);
+    FNumberedUpTo = std::min(FNumberedUpTo, index);
     item->FList = nullptr;
     item->FIndex = -1;
     item->StopAnimations();
@@ -278,9 +287,30 @@ void TListBox::ItemHeightChanged(TListBoxItem *item)
 {
     if (item->FList != this)
         return;
-    UpdatePositionsFrom(item->FIndex);
+    const int index = IndexOf(item);
+    FHeights[size_t(index)] = int(item->Height());
+    UpdatePositionsFrom(index);
     UpdateScrollRange();
-    UpdateItemsOnScreen();
+    // An item below the view moves nothing on screen: new items take their height there.
+    if (FOffsets[size_t(index)] < verticalScrollBar()->value() + viewport()->height())
+        UpdateItemsOnScreen();
+}
+
+int TListBox::IndexOf(const TListBoxItem *item) const
+{
+    // The selected item and the items on screen (numbered as they are placed) are the ones
+    // asked about: a press, a removal.
+    for (const int known : {item->FIndex, FItemIndex})
+        if (known >= 0 && known < Count() && FItems[size_t(known)] == item)
+            return known;
+    // Every item before FNumberedUpTo passed the check above, so this one lies after it.
+    for (int i = FNumberedUpTo; i < Count(); ++i) {
+        FItems[size_t(i)]->FIndex = i;
+        FNumberedUpTo = i + 1;
+        if (FItems[size_t(i)] == item)
+            return i;
+    }
+    return -1;
 }
 
 void TListBox::ItemPressed(TListBoxItem *item)
@@ -291,11 +321,10 @@ void TListBox::ItemPressed(TListBoxItem *item)
 
 void TListBox::UpdatePositionsFrom(int from)
 {
-    int top = from > 0 ? FOffsets[size_t(from - 1)] + int(FItems[size_t(from - 1)]->Height()) : 0;
+    int top = from > 0 ? FOffsets[size_t(from - 1)] + FHeights[size_t(from - 1)] : 0;
     for (size_t i = size_t(from); i < FItems.size(); ++i) {
-        FItems[i]->FIndex = int(i);
         FOffsets[i] = top;
-        top += int(FItems[i]->Height());
+        top += FHeights[i];
     }
     FContentHeight = top;
 }
@@ -305,7 +334,7 @@ void TListBox::ScrollToItem(int index)
     if (index < 0 || index >= Count())
         return;
     const int top = FOffsets[size_t(index)];
-    const int bottom = top + int(FItems[size_t(index)]->Height());
+    const int bottom = top + FHeights[size_t(index)];
     QScrollBar *bar = verticalScrollBar();
     if (top < bar->value())
         bar->setValue(top);
@@ -381,8 +410,14 @@ void TListBox::focusOutEvent(QFocusEvent *event)
 void TListBox::UpdateScrollRange()
 {
     QScrollBar *bar = verticalScrollBar();
+    const int maximum = std::max(0, FContentHeight - viewport()->height());
     bar->setPageStep(std::max(1, viewport()->height()));
-    bar->setRange(0, std::max(0, FContentHeight - viewport()->height()));
+    // The scroll area lays out its bars again at the next turn of the loop after every change
+    // of the range, which cost a tenth of adding an item. Only a change that shows or hides
+    // the bar, or moves the view, needs that.
+    const bool keepsLayout = (bar->maximum() > 0) == (maximum > 0) && bar->value() <= maximum;
+    const QSignalBlocker quiet(keepsLayout ? bar : nullptr);
+    bar->setRange(0, maximum);
 }
 
 int TListBox::IndexAt(int y) const
@@ -392,10 +427,9 @@ int TListBox::IndexAt(int y) const
     return int(it - FOffsets.begin()) - 1;
 }
 
-QRect TListBox::ItemRectInViewport(const TListBoxItem *item) const
+QRect TListBox::ItemRectInViewport(int index) const
 {
-    return QRect(0, FOffsets[size_t(item->FIndex)] - verticalScrollBar()->value(), viewport()->width(),
-                 int(item->Height()));
+    return QRect(0, FOffsets[size_t(index)] - verticalScrollBar()->value(), viewport()->width(), FHeights[size_t(index)]);
 }
 
 void TListBox::UpdateItemsOnScreen()
@@ -406,9 +440,10 @@ void TListBox::UpdateItemsOnScreen()
     QVector<TListBoxItem *> onScreen;
     QVector<QRect> rows;
     for (int i = std::max(0, IndexAt(viewTop)); i < Count() && FOffsets[size_t(i)] < viewTop + height; ++i)
-        if (FItems[size_t(i)]->Height() > 0) {
+        if (FHeights[size_t(i)] > 0) {
+            FItems[size_t(i)]->FIndex = i;
             onScreen.push_back(FItems[size_t(i)]);
-            rows.push_back(ItemRectInViewport(FItems[size_t(i)]));
+            rows.push_back(ItemRectInViewport(i));
         }
     for (TListBoxItem *item : std::as_const(FOnScreen))
         if (!onScreen.contains(item))

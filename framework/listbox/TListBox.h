@@ -68,6 +68,7 @@ public:
     void ItemHeightChanged(TListBoxItem *item) override;
     void ItemPressed(TListBoxItem *item) override;
     bool HasFocus() const override { return hasFocus(); }
+    int IndexOf(const TListBoxItem *item) const override;
 
 Q_SIGNALS:
     void OnChange(QObject *Sender);
@@ -87,7 +88,7 @@ private:
     // Takes the item out of the list's rows and selection and off the screen; a kept item goes
     // to the holder of removed items, one being destroyed is left where it is.
     void Take(TListBoxItem *item, bool keep);
-    // Sets index and top of every item from `from` on, and the content height.
+    // Sets the top of every item from `from` on, and the content height.
     void UpdatePositionsFrom(int from);
     void UpdateScrollRange();
     void UpdateItemsOnScreen();
@@ -96,10 +97,16 @@ private:
     void FollowPointerLater();
     void FollowPointer();
     int IndexAt(int y) const;
-    QRect ItemRectInViewport(const TListBoxItem *item) const;
+    QRect ItemRectInViewport(int index) const;
 
     std::vector<TListBoxItem *> FItems;
+    // Per row, kept beside the items so that moving rows never touches the items themselves
+    // (at 20 000 items, visiting them was most of a removal).
     std::vector<int> FOffsets; // top of each item in content coordinates
+    std::vector<int> FHeights;
+    // Items before this one carry their current index; after a removal, the rest are numbered
+    // again only when someone asks for one of them.
+    mutable int FNumberedUpTo = 0;
     std::unique_ptr<TItemContainers> FContainers;
     QVector<TListBoxItem *> FOnScreen;
     int FItemIndex = -1;

@@ -31,6 +31,8 @@ public:
     virtual void ItemPressed(TListBoxItem *item) = 0;
     virtual TListBoxItem *Selected() const = 0;
     virtual bool HasFocus() const = 0;
+    // Zero-based position of an item of this list.
+    virtual int IndexOf(const TListBoxItem *item) const = 0;
 
 protected:
     ~TItemList() = default;
@@ -61,7 +63,7 @@ public:
     void SetParent(TItemList *list);
     TListBox *ListBox() const { return FList ? FList->AsListBox() : nullptr; }
     // Zero-based position in the list, or -1 when the item is in none.
-    int Index() const { return FList ? FIndex : -1; }
+    int Index() const { return FList ? FList->IndexOf(this) : -1; }
     bool IsSelected() const;
 
     QString StyleLookup() const { return FStyleLookup; }
@@ -107,6 +109,6 @@ private:
     QVector<QPair<QString, QVariant>> FStylesData;
     std::unique_ptr<TStylePresentation> FPresentation;
     TItemList *FList = nullptr;
-    int FIndex = -1;
+    int FIndex = -1; // the position last numbered by the list; may be out of date
     bool FNeedStyle = false;
 };

@@ -16,6 +16,31 @@ TStyleBook::~TStyleBook()
     TStylePool::UnregisterResources(this);
 }
 
+void TStyleBook::LoadFromFileOnFirstUse(const QString &path)
+{
+    TStylePool::UnregisterResources(this);
+    FEntries.clear();
+    FErrors.clear();
+    TStylePool::RegisterPendingRead(this, [this, path] { LoadFromFile(path); });
+}
+
+void TStyleBook::ReadIfPending() const
+{
+    TStylePool::RunPendingReads(this);
+}
+
+const QVector<TStyleEntry> &TStyleBook::Entries() const
+{
+    ReadIfPending();
+    return FEntries;
+}
+
+const QStringList &TStyleBook::Errors() const
+{
+    ReadIfPending();
+    return FErrors;
+}
+
 bool TStyleBook::LoadFromFile(const QString &path)
 {
     TStylePool::UnregisterResources(this);
@@ -39,6 +64,7 @@ bool TStyleBook::LoadFromFile(const QString &path)
 
 const TStyleEntry *TStyleBook::ActiveEntry() const
 {
+    ReadIfPending();
     for (const TStyleEntry &entry : FEntries)
         if (entry.Platform == TStylePool::PlatformName())
             return &entry;

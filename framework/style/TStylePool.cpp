@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -12,12 +13,22 @@ struct TPoolEntry {
     QString Name;
     TStyleResource Resource;
     const TStyleBook *Owner;
+    quint64 Rank; // the newest registration has the highest
+};
+
+struct TPendingRead {
+    const TStyleBook *Owner;
+    std::function<void()> Read;
+    quint64 Rank;
 };
 
 struct TPoolState {
     QString PlatformName = QStringLiteral("Windows 10 Desktop");
     QHash<QString, TStyleResource> PlatformStyle;
-    QVector<TPoolEntry> Pool; // newest last; the newest registration of a name wins
+    QVector<TPoolEntry> Pool; // the registration of a name with the highest rank wins
+    QVector<TPendingRead> PendingReads;
+    quint64 LastRank = 0;
+    quint64 ReadingRank = 0; // rank of the pending read running now, else 0
 };
 
 TPoolState &State()
@@ -48,11 +59,38 @@ void TStylePool::SetPlatformStyle(const QString &name, TStyleResource resource)
 
 void TStylePool::RegisterResource(const QString &name, TStyleResource resource, const TStyleBook *owner)
 {
-    State().Pool.push_back({name, std::move(resource), owner});
+    TPoolState &state = State();
+    state.Pool.push_back({name, std::move(resource), owner, state.ReadingRank ? state.ReadingRank : ++state.LastRank});
+}
+
+void TStylePool::RegisterPendingRead(const TStyleBook *owner, std::function<void()> read)
+{
+    TPoolState &state = State();
+    state.PendingReads.push_back({owner, std::move(read), ++state.LastRank});
+}
+
+void TStylePool::RunPendingReads(const TStyleBook *owner)
+{
+    // One at a time: a read registers resources, and may drop pending reads of its book.
+    for (;;) {
+        auto &pending = State().PendingReads;
+        const auto it = std::find_if(pending.begin(), pending.end(),
+                                     [owner](const TPendingRead &p) { return !owner || p.Owner == owner; });
+        if (it == pending.end())
+            return;
+        const TPendingRead read = *it;
+        pending.erase(it);
+        const quint64 outer = std::exchange(State().ReadingRank, read.Rank);
+        read.Read();
+        State().ReadingRank = outer;
+    }
 }
 
 void TStylePool::UnregisterResources(const TStyleBook *owner)
 {
+    auto &pending = State().PendingReads;
+    pending.erase(std::remove_if(pending.begin(), pending.end(), [owner](const TPendingRead &p) { return p.Owner == owner; }),
+                  pending.end());
     auto &pool = State().Pool;
     pool.erase(std::remove_if(pool.begin(), pool.end(), [owner](const TPoolEntry &e) { return e.Owner == owner; }),
                pool.end());
@@ -62,16 +100,17 @@ namespace {
 // The newest registration of name, by owner when one is given.
 TStyleResource FindRegistered(const QString &name, const TStyleBook *owner)
 {
-    const auto &pool = State().Pool;
-    for (auto it = pool.crbegin(); it != pool.crend(); ++it)
-        if (it->Name == name && (!owner || it->Owner == owner))
-            return it->Resource;
-    return {};
+    const TPoolEntry *newest = nullptr;
+    for (const TPoolEntry &entry : State().Pool)
+        if (entry.Name == name && (!owner || entry.Owner == owner) && (!newest || entry.Rank > newest->Rank))
+            newest = &entry;
+    return newest ? newest->Resource : TStyleResource();
 }
 } // namespace
 
 TStyleResource TStylePool::FindResource(const QString &name, const QWidget *control)
 {
+    RunPendingReads(nullptr);
     // A window's style book registers what it holds, like every style book does.
     if (control)
         if (const auto *form = qobject_cast<const TForm *>(control->window()))

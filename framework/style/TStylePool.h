@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class TStyleBook;
 
@@ -17,7 +19,13 @@ void SetPlatformName(const QString &name);
 void SetPlatformStyle(const QString &name, TStyleResource resource);
 // The application-wide pool; the newest registration of a name wins.
 void RegisterResource(const QString &name, TStyleResource resource, const TStyleBook *owner);
+// Also forgets a read still pending for owner.
 void UnregisterResources(const TStyleBook *owner);
+// A style book's read that waits for its first use: pending reads run before any template is
+// looked up, and what a read registers ranks as if registered when the read was asked for.
+void RegisterPendingRead(const TStyleBook *owner, std::function<void()> read);
+// Runs the pending reads of owner, or all of them when owner is null.
+void RunPendingReads(const TStyleBook *owner);
 // Looks a template up: the style book of the control's window (if it has one), then the
 // active platform style, then the pool. Null when none has it.
 TStyleResource FindResource(const QString &name, const QWidget *control);

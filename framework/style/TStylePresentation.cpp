@@ -32,7 +32,10 @@ TStylePresentation::TStylePresentation(TStyleResource resource, QWidget *host)
             control->setObjectName(node.StyleName);
             node.ApplyTo(control);
             control->SetStyleDescription(&node);
-            control->show();
+            // Under a host not on screen yet, a new part is shown with it anyway; showing each
+            // part itself cost a fifth of building an item.
+            if (host->isVisible())
+                control->show();
             state.Control = control;
         }
         for (const TStyleNodeDesc *child : node.BuiltChildren)

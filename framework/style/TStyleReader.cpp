@@ -4,6 +4,7 @@
 #include "TImage.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -319,24 +320,29 @@ private:
                 *problem = QStringLiteral("bad picture name \"%1\"").arg(picture);
                 return {};
             }
-            const QImage image = Picture(picture);
-            if (image.isNull()) {
+            const TPicture *image = Picture(picture);
+            if (!image) {
                 *problem = QStringLiteral("cannot read picture \"%1\"").arg(picture);
                 return {};
             }
-            bitmap.Items.push_back({scale.toDouble(), picture, image});
+            bitmap.Items.push_back({scale.toDouble(), picture, *image});
         }
         return QVariant::fromValue(bitmap);
     }
 
-    // The picture of that name, decoded the first time any node of the file names it; the nodes
-    // share the one decoded image. Null when it cannot be read.
-    QImage Picture(const QString &name)
+    // The picture of that name, one for the whole file: every node that names it shares it, and
+    // it is decoded once, when first shown (not before the window's first frame). Null when
+    // there is no such file.
+    const TPicture *Picture(const QString &name)
     {
         auto it = FPictures.constFind(name);
-        if (it == FPictures.constEnd())
-            it = FPictures.insert(name, QImage(FBaseDir + QLatin1Char('/') + name));
-        return it.value();
+        if (it == FPictures.constEnd()) {
+            const QString path = FBaseDir + QLatin1Char('/') + name;
+            if (!QFileInfo(path).isFile())
+                return nullptr;
+            it = FPictures.insert(name, TPicture::FromFile(path));
+        }
+        return &it.value();
     }
 
     static bool CheckAnimation(const QString &key, const QVariant &value, const TStyleClass *target, QString *problem)
@@ -365,7 +371,7 @@ private:
     QString FBaseDir;
     std::vector<TPathStep> FPath; // from the root to the node being read
     int FNodes = 0;               // nodes of the resource being read so far
-    QHash<QString, QImage> FPictures;
+    QHash<QString, TPicture> FPictures;
 };
 
 // Numbers the built nodes of a tree in pre-order and lists each node's built children.

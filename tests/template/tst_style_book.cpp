@@ -69,6 +69,7 @@ private Q_SLOTS:
     void realTemplateLoadsCleanly();
     void hiddenRootHidesTheWholeTree();
     void picturesUsedByManyNodesAreDecodedOnce();
+    void bookReadOnFirstUseRanksAsAskedFor();
     void pictures_data();
     void pictures();
 };
@@ -219,7 +220,7 @@ void TestStyleBook::picturesUsedByManyNodesAreDecodedOnce()
             if (p.Value.canConvert<TBitmapMultiResolution>())
                 for (const TBitmapItem &bitmap : p.Value.value<TBitmapMultiResolution>().Items) {
                     QVERIFY(!bitmap.Image.isNull());
-                    decodings[bitmap.Name].insert(bitmap.Image.cacheKey());
+                    decodings[bitmap.Name].insert(bitmap.Image.Image().cacheKey());
                     ++uses;
                 }
         for (const auto &child : node.Children)
@@ -280,14 +281,14 @@ void TestStyleBook::pictures()
     QCOMPARE(item->Name, picture);
     QCOMPARE(item->Image.size(), QSize(side, side));
     QCOMPARE(image.WrapMode(), TImageWrapMode::Fit);
-    const QImage pixels = item->Image.convertToFormat(QImage::Format_RGBA8888);
+    const QImage pixels = item->Image.Image().convertToFormat(QImage::Format_RGBA8888);
     if (transparentCorners)
         for (const QPoint corner : {QPoint(0, 0), QPoint(side - 1, 0), QPoint(0, side - 1), QPoint(side - 1, side - 1)})
             QCOMPARE(pixels.pixelColor(corner).alpha(), 0);
 
     // The same drawing at both scales: the sharp copy, averaged down, is the scale-1 picture
     // but for the edges that each draws on its own pixels.
-    const QImage base = bitmap.ItemForScale(1.0)->Image.convertToFormat(QImage::Format_RGBA8888);
+    const QImage base = bitmap.ItemForScale(1.0)->Image.Image().convertToFormat(QImage::Format_RGBA8888);
     double difference = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
@@ -299,6 +300,26 @@ void TestStyleBook::pictures()
                 difference += std::abs(sum / (scale * scale) - base.constScanLine(y)[4 * x + channel]);
             }
     QVERIFY2(difference / (32 * 32 * 4) < 4.0, qPrintable(QString::number(difference / (32 * 32 * 4))));
+}
+
+void TestStyleBook::bookReadOnFirstUseRanksAsAskedFor()
+{
+    const QString name = QStringLiteral("MyLB_CustomStyle");
+    TStyleBook lazy;
+    lazy.LoadFromFileOnFirstUse(kRealStyleBook);
+    // A template registered after the request wins, though the book is only read at the lookup.
+    const TStyleLoadResult other = LoadStyleBookData(ReadFileBytes(kRealStyleBook), QStringLiteral("other"), QStringLiteral(":/templates"));
+    QCOMPARE(other.Errors, QStringList());
+    const TStyleResource newerResource = other.Entries.first().Resources.value(name);
+    TStyleBook newer;
+    TStylePool::RegisterResource(name, newerResource, &newer);
+    QCOMPARE(TStylePool::FindResource(name, nullptr), newerResource);
+    QCOMPARE(lazy.Entries().size(), 1);
+    QCOMPARE(lazy.Errors(), QStringList());
+    // Once the newer one leaves, the book's own template is found.
+    TStylePool::UnregisterResources(&newer);
+    QVERIFY(lazy.FindResource(name));
+    QCOMPARE(TStylePool::FindResource(name, nullptr), lazy.FindResource(name));
 }
 
 QTEST_MAIN(TestStyleBook)

@@ -16,6 +16,7 @@
 #include "Unit2.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QScreen>
@@ -26,6 +27,29 @@
 #include <memory>
 
 namespace {
+// Counts the paint events that reach the watched widgets.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(std::initializer_list<QWidget *> watched)
+    {
+        for (QWidget *w : watched)
+            w->installEventFilter(this);
+    }
+    int Count(const QObject *w) const { return FCounts.value(w); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++FCounts[watched];
+        return false;
+    }
+
+private:
+    QHash<const QObject *, int> FCounts;
+};
+
 // Sender classes that only the click report knows about.
 class TMyLabel : public TLabel
 {
@@ -57,6 +81,7 @@ private Q_SLOTS:
     void tabGoesListThenButtons();
 
     void addKeepsSelection();
+    void pressingAddRepaintsNoLabel();
     void removeWithNothingSelectedAsks_data();
     void removeWithNothingSelectedAsks();
     void removeSelectedItemKeepsItOwned_data();
@@ -64,6 +89,8 @@ private Q_SLOTS:
 
     void selectionChangeUpdatesStatusLines_data();
     void selectionChangeUpdatesStatusLines();
+    void statusLineShowsJustTheNewText_data();
+    void statusLineShowsJustTheNewText();
     void keysMoveSelection_data();
     void keysMoveSelection();
     void clickOnTopBandSelectsWithoutReport_data();
@@ -187,6 +214,26 @@ void TestForm2::tabGoesListThenButtons()
     QVERIFY(item->grab().toImage() != focused);
 }
 
+void TestForm2::pressingAddRepaintsNoLabel()
+{
+    // Label1 lies partly under Button1: the button's repaints on press and release must stay
+    // on the button (Label2, the count line, repaints because the count changed).
+    QVERIFY(ShowAndActivate(form.get()));
+    Settle();
+    TPaintCounter paints{form->Button1, form->Label1, form->Label3};
+    const QPoint inside(10, 11);
+    QTest::mousePress(form->Button1, Qt::LeftButton, {}, inside);
+    QTRY_VERIFY(paints.Count(form->Button1) >= 1);
+    QTest::mouseRelease(form->Button1, Qt::LeftButton, {}, inside);
+    QTRY_VERIFY(paints.Count(form->Button1) >= 2);
+    Settle();
+    QCOMPARE(form->ListBox1->Count(), 2);
+    QCOMPARE(paints.Count(form->Label1), 0);
+    QCOMPARE(paints.Count(form->Label3), 0);
+    // The label still shows its whole text.
+    QVERIFY(form->Label1->mask().contains(QRect(0, 0, 112, 17)));
+}
+
 void TestForm2::addKeepsSelection()
 {
     QVERIFY(ShowWithItems(form.get(), 1));
@@ -292,6 +339,38 @@ void TestForm2::selectionChangeUpdatesStatusLines_data()
     QTest::newRow("second to first") << 1 << 0 << SelectionLine(0);
     // Nothing selected any more: only the count line is refreshed.
     QTest::newRow("cleared") << 1 << -1 << SelectionLine(1);
+}
+
+void TestForm2::statusLineShowsJustTheNewText_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("count gains a digit") << QStringList{CountLine(98), CountLine(100)};
+    QTest::newRow("count loses a digit") << QStringList{CountLine(100), CountLine(98)};
+    QTest::newRow("nothing shared") << QStringList{CountLine(4), QStringLiteral("It was clicked some ListBox Item... 3")};
+    QTest::newRow("words shared, new end") << QStringList{QStringLiteral("It was clicked some ListBox Item... 3"),
+                                                          QStringLiteral("It was clicked some ListBox Items")};
+    QTest::newRow("to empty and back") << QStringList{CountLine(7), QString(), CountLine(8)};
+}
+
+void TestForm2::statusLineShowsJustTheNewText()
+{
+    // A changed status line repaints only past the words it keeps; what is on screen then must
+    // be what a full repaint of the new text gives.
+    QFETCH(QStringList, texts);
+    QVERIFY(ShowAndActivate(form.get()));
+    TLabel *line = form->Label2;
+    auto onScreen = [&] {
+        Settle();
+        const QRect area(line->mapTo(form.get(), QPoint()), line->size());
+        return form->screen()->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+    };
+    for (const QString &text : texts) {
+        line->SetText(text);
+        onScreen();
+    }
+    const QImage afterChanges = onScreen();
+    line->repaint();
+    QCOMPARE(afterChanges, onScreen());
 }
 
 void TestForm2::selectionChangeUpdatesStatusLines()
