@@ -131,10 +131,7 @@ def check_started_with(program, args, display, artifacts, name, forbidden_paths)
         if abs(x - (screen_width - width) / 2) > 1 or abs(y - (screen_height - height) / 2) > 1:
             raise e2e.Failure(f"the window is at ({x}, {y}), size {width}x{height}: not centred on "
                               f"{screen_width}x{screen_height}")
-        display.close_window(window)
-        code = wait_for_exit(process, "the window manager closed the window")
-        if code != 0:
-            raise e2e.Failure(f"exit code {code} after the window was closed")
+        close_and_expect_exit_zero(display, window, process, "the window manager closed the window")
     finally:
         stop(process)
         log.close()
@@ -147,6 +144,13 @@ def check_started_with(program, args, display, artifacts, name, forbidden_paths)
                     raise e2e.Failure("the program opened what an argument named: " + line.strip())
     print(f"ok: started with {args or 'no arguments'}: no listening socket, nothing opened, "
           f"centred, exit code 0 on close")
+
+
+def close_and_expect_exit_zero(display, window, process, what):
+    display.close_window(window)
+    code = wait_for_exit(process, what)
+    if code != 0:
+        raise e2e.Failure(f"exit code {code} after {what}")
 
 
 def check_close_during_message_box(program, display, artifacts):
@@ -162,10 +166,8 @@ def check_close_during_message_box(program, display, artifacts):
         e2e.press(e2e.find(window, e2e.pyatspi.ROLE_PUSH_BUTTON, "Btn_Remove_Item"))
         e2e.wait_for("the message box", lambda: e2e.open_box(app))
         form = e2e.wait_for("the X window of Form2", lambda: (visible_windows("^Form2$") or [None])[0])
-        display.close_window(form)
-        code = wait_for_exit(process, "the window manager closed the window during a message box")
-        if code != 0:
-            raise e2e.Failure(f"exit code {code} after the window was closed during a message box")
+        close_and_expect_exit_zero(display, form, process,
+                                   "the window manager closed the window during a message box")
     finally:
         stop(process)
         log.close()
