@@ -411,6 +411,9 @@ bool TimeInteractions(TForm2 &form, int reps, const QByteArray &prefix)
     QWidget *viewport = list->viewport();
     list->setFocus(Qt::OtherFocusReason);
     const int middle = list->Count() / 2;
+    // The view starts with the middle item at its bottom edge whatever came before, so that
+    // every size starts on the same rows and each wheel notch crosses the same row edges.
+    list->verticalScrollBar()->setValue(0);
     list->ScrollToItem(middle);
     list->SetItemIndex(middle);
     ProcessEventsFor(100);
@@ -522,6 +525,9 @@ int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps)
         form.Button1->click();
         QCoreApplication::processEvents();
     }
+    // The same unreported pass at bigN: the items it reaches are then shown once before, as
+    // the smallN ones were, and both figures are of items seen again.
+    ok = TimeInteractions(form, reps, QByteArray()) && ok;
     ok = TimeInteractions(form, reps, QByteArray::number(bigN) + '.') && ok;
     return ok ? 0 : 1;
 }
