@@ -232,6 +232,8 @@ void TListBox::Append(TListBoxItem *item)
     item->FIndex = Count();
     if (FNumberedUpTo == Count())
         ++FNumberedUpTo;
+    if (FPlacedUpTo == Count())
+        ++FPlacedUpTo;
     FItems.push_back(item);
     FOffsets.push_back(top);
     FHeights.push_back(int(item->Height()));
@@ -257,10 +259,12 @@ void TListBox::ForgetItem(TListBoxItem *item)
 void TListBox::Take(TListBoxItem *item, bool keep)
 {
     const int index = IndexOf(item);
+    FContentHeight -= FHeights[size_t(index)];
     FItems.erase(FItems.begin() + index);
     FOffsets.erase(FOffsets.begin() + index);
     FHeights.erase(FHeights.begin() + index);
     FNumberedUpTo = std::min(FNumberedUpTo, index);
+    FPlacedUpTo = std::min(FPlacedUpTo, index);
     item->FList = nullptr;
     item->FIndex = -1;
     item->StopAnimations();
@@ -269,7 +273,6 @@ void TListBox::Take(TListBoxItem *item, bool keep)
     if (keep)
         FContainers->Retire(item);
     FOnScreen.removeOne(item);
-    UpdatePositionsFrom(index);
     const bool selectionLost = FItemIndex == index;
     if (FItemIndex > index)
         --FItemIndex;
@@ -288,11 +291,13 @@ void TListBox::ItemHeightChanged(TListBoxItem *item)
     if (item->FList != this)
         return;
     const int index = IndexOf(item);
-    FHeights[size_t(index)] = int(item->Height());
-    UpdatePositionsFrom(index);
+    const int height = int(item->Height());
+    FContentHeight += height - FHeights[size_t(index)];
+    FHeights[size_t(index)] = height;
+    FPlacedUpTo = std::min(FPlacedUpTo, index + 1);
     UpdateScrollRange();
     // An item below the view moves nothing on screen: new items take their height there.
-    if (FOffsets[size_t(index)] < verticalScrollBar()->value() + viewport()->height())
+    if (Top(index) < verticalScrollBar()->value() + viewport()->height())
         UpdateItemsOnScreen();
 }
 
@@ -319,21 +324,25 @@ void TListBox::ItemPressed(TListBoxItem *item)
     SetItemIndex(item->Index());
 }
 
-void TListBox::UpdatePositionsFrom(int from)
+int TListBox::Top(int index) const
 {
-    int top = from > 0 ? FOffsets[size_t(from - 1)] + FHeights[size_t(from - 1)] : 0;
-    for (size_t i = size_t(from); i < FItems.size(); ++i) {
-        FOffsets[i] = top;
-        top += FHeights[i];
-    }
-    FContentHeight = top;
+    while (FPlacedUpTo <= index)
+        PlaceNext();
+    return FOffsets[size_t(index)];
+}
+
+void TListBox::PlaceNext() const
+{
+    const int i = FPlacedUpTo;
+    FOffsets[size_t(i)] = i > 0 ? FOffsets[size_t(i - 1)] + FHeights[size_t(i - 1)] : 0;
+    ++FPlacedUpTo;
 }
 
 void TListBox::ScrollToItem(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    const int top = FOffsets[size_t(index)];
+    const int top = Top(index);
     const int bottom = top + FHeights[size_t(index)];
     QScrollBar *bar = verticalScrollBar();
     if (top < bar->value())
@@ -422,14 +431,16 @@ void TListBox::UpdateScrollRange()
 
 int TListBox::IndexAt(int y) const
 {
-    // The last item whose top is at or above y.
-    const auto it = std::upper_bound(FOffsets.begin(), FOffsets.end(), y);
+    // The last item whose top is at or above y: rows are placed on until one starts below y.
+    while (FPlacedUpTo < Count() && (FPlacedUpTo == 0 || FOffsets[size_t(FPlacedUpTo - 1)] <= y))
+        PlaceNext();
+    const auto it = std::upper_bound(FOffsets.begin(), FOffsets.begin() + FPlacedUpTo, y);
     return int(it - FOffsets.begin()) - 1;
 }
 
 QRect TListBox::ItemRectInViewport(int index) const
 {
-    return QRect(0, FOffsets[size_t(index)] - verticalScrollBar()->value(), viewport()->width(), FHeights[size_t(index)]);
+    return QRect(0, Top(index) - verticalScrollBar()->value(), viewport()->width(), FHeights[size_t(index)]);
 }
 
 void TListBox::UpdateItemsOnScreen()
@@ -439,7 +450,7 @@ void TListBox::UpdateItemsOnScreen()
 
     QVector<TListBoxItem *> onScreen;
     QVector<QRect> rows;
-    for (int i = std::max(0, IndexAt(viewTop)); i < Count() && FOffsets[size_t(i)] < viewTop + height; ++i)
+    for (int i = std::max(0, IndexAt(viewTop)); i < Count() && Top(i) < viewTop + height; ++i)
         if (FHeights[size_t(i)] > 0) {
             FItems[size_t(i)]->FIndex = i;
             onScreen.push_back(FItems[size_t(i)]);

@@ -1,0 +1,147 @@
+// Where the list puts rows of different heights after removals and height changes, wherever
+// the view is when they happen and wherever it goes next. Plain items: the template plays no
+// part in where a row goes.
+#include "TListBox.h"
+#include "TListBoxItem.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+// Steps, separated by spaces:
+//   view N      the view's top edge goes to the top of item N
+//   remove N    item N is removed
+//   height N H  item N becomes H pixels high
+//   add         one item is appended
+//   end, home   the End and Home keys
+//   bottom      the scroll bar goes to its end
+// After every step the rows on screen are compared with the heights.
+class TRowsList
+{
+public:
+    explicit TRowsList(int count)
+    {
+        List.resize(200, 300);
+        List.show();
+        for (int i = 0; i < count; ++i)
+            Add();
+    }
+
+    void Add()
+    {
+        auto *item = new TListBoxItem(&List);
+        item->SetParent(&List);
+        // Heights from 0 to 89 px, none alike in a row of ten, a zero-high one now and then.
+        item->SetHeight((Serial * 37) % 90);
+        ++Serial;
+    }
+
+    void Key(Qt::Key key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&List, &press);
+    }
+
+    // Compares what is shown with the heights the items have, in list order.
+    void Check(const QString &after) const
+    {
+        const QScrollBar *bar = List.verticalScrollBar();
+        const int viewHeight = List.viewport()->height();
+        int top = 0;
+        QVector<TListBoxItem *> expected;
+        for (int i = 0; i < List.Count(); ++i) {
+            TListBoxItem *item = List.ItemByIndex(i);
+            const int height = int(item->Height());
+            const int y = top - bar->value();
+            if (height > 0 && y < viewHeight && y + height > 0) {
+                expected.push_back(item);
+                const QRect shown(item->mapTo(List.viewport(), QPoint()), item->size());
+                if (shown != QRect(0, y, List.viewport()->width(), height))
+                    QFAIL(qPrintable(QStringLiteral("after %1: item %2 at %3,%4 %5x%6, expected at y %7, %8 high")
+                                         .arg(after).arg(i).arg(shown.x()).arg(shown.y()).arg(shown.width())
+                                         .arg(shown.height()).arg(y).arg(height)));
+            }
+            top += height;
+        }
+        QVERIFY2(List.ItemsOnScreen() == expected, qPrintable(QStringLiteral("after %1: wrong items on screen").arg(after)));
+        QVERIFY2(bar->maximum() == std::max(0, top - viewHeight),
+                 qPrintable(QStringLiteral("after %1: scroll range %2, content %3").arg(after).arg(bar->maximum()).arg(top)));
+    }
+
+    TListBox List;
+    int Serial = 0;
+};
+} // namespace
+
+class TestListRows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void rowsFollowHeights_data();
+    void rowsFollowHeights();
+};
+
+void TestListRows::rowsFollowHeights_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("removals in view, then the rows below") << "view 200 remove 201 remove 201 remove 199 end home";
+    QTest::newRow("removal far above the view") << "view 300 remove 3 remove 0 bottom view 150";
+    QTest::newRow("removal below the view, then End") << "view 10 remove 350 remove 100 end";
+    QTest::newRow("removed, then appended") << "view 250 remove 250 add add bottom";
+    QTest::newRow("heights above, in and below the view") << "view 120 height 50 200 height 125 0 height 121 30 height 390 70 end view 118";
+    QTest::newRow("height, removal, height") << "view 80 height 81 5 remove 82 height 83 300 end home view 80";
+    QTest::newRow("every item removed from the end") << "end remove 399 remove 398 remove 397 home";
+}
+
+void TestListRows::rowsFollowHeights()
+{
+    QFETCH(QString, steps);
+    TRowsList rows(400);
+    QVERIFY(QTest::qWaitForWindowExposed(&rows.List));
+    rows.Check(QStringLiteral("start"));
+
+    const QStringList words = steps.split(QLatin1Char(' '));
+    for (int w = 0; w < words.size(); ++w) {
+        const QString step = words[w];
+        auto number = [&] { return words.value(++w).toInt(); };
+        QString done = step;
+        if (step == QLatin1String("view")) {
+            const int index = number();
+            // The top of item index, from the heights of the items before it.
+            int top = 0;
+            for (int i = 0; i < index; ++i)
+                top += int(rows.List.ItemByIndex(i)->Height());
+            rows.List.verticalScrollBar()->setValue(top);
+            done += QStringLiteral(" %1").arg(index);
+        } else if (step == QLatin1String("remove")) {
+            const int index = number();
+            rows.List.RemoveObject(rows.List.ItemByIndex(index));
+            done += QStringLiteral(" %1").arg(index);
+        } else if (step == QLatin1String("height")) {
+            const int index = number();
+            const int height = number();
+            rows.List.ItemByIndex(index)->SetHeight(height);
+            done += QStringLiteral(" %1 %2").arg(index).arg(height);
+        } else if (step == QLatin1String("add")) {
+            rows.Add();
+        } else if (step == QLatin1String("end")) {
+            rows.Key(Qt::Key_End);
+        } else if (step == QLatin1String("home")) {
+            rows.Key(Qt::Key_Home);
+        } else if (step == QLatin1String("bottom")) {
+            rows.List.verticalScrollBar()->setValue(rows.List.verticalScrollBar()->maximum());
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step %1").arg(step)));
+        }
+        rows.Check(done);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+QTEST_MAIN(TestListRows)
+#include "tst_list_rows.moc"
