@@ -261,8 +261,9 @@ void TListBox::Take(TListBoxItem *item, bool keep)
     const int index = IndexOf(item);
     FContentHeight -= FHeights[size_t(index)];
     FItems.erase(FItems.begin() + index);
-    FOffsets.erase(FOffsets.begin() + index);
     FHeights.erase(FHeights.begin() + index);
+    // The tops from index on are placed again when next asked for: one fewer is enough.
+    FOffsets.pop_back();
     FNumberedUpTo = std::min(FNumberedUpTo, index);
     FPlacedUpTo = std::min(FPlacedUpTo, index);
     item->FList = nullptr;
