@@ -42,6 +42,9 @@ struct TConfig {
     int FlatWindow = 100; // clicks compared at the start and at the end
     int InteractSmallN = 1000; // interactions at BigN are set against the same at this size
     int InteractReps = 41;
+    // A start-up takes about 15 ms and a single one varies by a third on a shared machine:
+    // each run starts ours and the bare window this many times, one after the other.
+    int StartupPairs = 6;
 };
 
 TConfig MakeConfig(bool quick, int runs)
@@ -62,6 +65,7 @@ TConfig MakeConfig(bool quick, int runs)
         c.WakeMs = 200;
         c.InteractSmallN = 100;
         c.InteractReps = 5;
+        c.StartupPairs = 1;
     } else {
         c.PeerSizes = {1000, 5000};
     }
@@ -232,8 +236,10 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
         RunChild(self, {QStringLiteral("--child"), QStringLiteral("wakeups"), QString::number(c.WakeMs)},
                  QStringLiteral("wake."), s);
         for (const TPlatform &platform : platforms) {
-            startup(self, startupArgs, platform, "ours");
-            startup(bare, {}, platform, "bare");
+            for (int pair = 0; pair < c.StartupPairs; ++pair) {
+                startup(self, startupArgs, platform, "ours");
+                startup(bare, {}, platform, "bare");
+            }
             interact(platform);
         }
     }
