@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -403,92 +404,107 @@ double MedianNs(std::vector<qint64> samples)
 } // namespace
 
 namespace {
-// Times every interaction on form; reports each under prefix, or nothing when prefix is empty.
-bool TimeInteractions(TForm2 &form, int reps, const QByteArray &prefix)
+// One window whose interactions are timed: its figures are reported under Prefix, or not at
+// all when Prefix is empty.
+struct TSubject {
+    TForm2 *Form;
+    QByteArray Prefix;
+    std::unique_ptr<TRepaintWatcher> Watcher;
+    int Middle = 0;
+    QSize Designed;
+    int CountBefore = 0;
+};
+
+void SendKey(QWidget *to, Qt::Key k)
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &release);
+}
+
+// Puts the middle item of the list at the bottom edge of the view, selected, whatever came
+// before, so that every size starts on the same rows and each wheel notch crosses the same
+// row edges.
+void StartInTheMiddle(TSubject &s)
+{
+    TListBox *list = s.Form->ListBox1;
+    list->verticalScrollBar()->setValue(0);
+    list->ScrollToItem(s.Middle);
+    list->SetItemIndex(s.Middle);
+}
+
+// The middle label of the item in the middle of the view.
+TLabel *MiddleLabelOnScreen(TListBox *list)
+{
+    const QVector<TListBoxItem *> shown = list->ItemsOnScreen();
+    TListBoxItem *item = shown.value(shown.size() / 2);
+    TLabel *part = nullptr;
+    if (item && item->FindStyleResource<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"), part))
+        return part;
+    return nullptr;
+}
+
+// Times every interaction on every subject, reps times each, the subjects in turns (the
+// order swapped on every turn), so that the figures of both sizes are taken over the same
+// seconds of the machine's life. Each input is timed to the end of the repaint it causes.
+bool TimeInteractions(std::vector<TSubject> &subjects, int reps)
 {
     bool ok = true;
-    TListBox *list = form.ListBox1;
-    QWidget *viewport = list->viewport();
-    list->setFocus(Qt::OtherFocusReason);
-    const int middle = list->Count() / 2;
-    // The view starts with the middle item at its bottom edge whatever came before, so that
-    // every size starts on the same rows and each wheel notch crosses the same row edges.
-    list->verticalScrollBar()->setValue(0);
-    list->ScrollToItem(middle);
-    list->SetItemIndex(middle);
-    ProcessEventsFor(100);
-
-    TRepaintWatcher watcher(&form);
-    // Times input() reps times, each from the input to the end of the repaint it causes;
-    // prepare() runs untimed before each one.
-    auto time = [&](const char *key, const std::function<void(int)> &input,
-                    const std::function<void(int)> &prepare = nullptr) {
-        std::vector<qint64> samples;
-        QElapsedTimer clock;
-        for (int i = 0; i < reps; ++i) {
-            if (prepare) {
-                prepare(i);
-                ProcessEventsFor(5);
-            }
-            watcher.Arm();
-            clock.start();
-            input(i);
-            if (!watcher.Wait()) {
-                std::fprintf(stderr, "bench: no repaint after %s\n", key);
-                ok = false;
-                return;
-            }
-            samples.push_back(clock.nsecsElapsed());
-        }
-        if (!prefix.isEmpty())
-            ReportValue((prefix + key).constData(), MedianNs(samples));
+    struct TInteraction {
+        const char *Key;
+        std::function<void(TSubject &, int)> Input;
+        std::function<void(TSubject &, int)> Prepare; // untimed, before each input
+        std::function<void(TSubject &)> Setup;        // untimed, once before the first input
     };
-    auto key = [&](Qt::Key k) {
-        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(list, &press);
-        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(list, &release);
-    };
-
-    time("wheel_ns", [&](int i) {
-        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, i % 2 ? 120 : -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(viewport, &wheel);
-    });
-    time("page_ns", [&](int i) {
-        list->verticalScrollBar()->triggerAction(i % 2 ? QAbstractSlider::SliderPageStepSub
-                                                       : QAbstractSlider::SliderPageStepAdd);
-    });
-    const QSize designed = form.size();
-    time("resize_ns", [&](int i) { form.resize(i % 2 ? designed : designed + QSize(16, 24)); });
-    form.resize(designed);
-    ProcessEventsFor(50);
-    list->ScrollToItem(middle);
-    list->SetItemIndex(middle);
-    ProcessEventsFor(20);
-    // Every step moves the view by one row: Down from the bottom edge of the view, then Up from
-    // its top edge.
-    time("updown_ns", [&](int i) { key(i < reps / 2 ? Qt::Key_Down : Qt::Key_Up); },
-         [&](int i) {
+    const TInteraction interactions[] = {
+        {"wheel_ns",
+         [](TSubject &s, int i) {
+             QWidget *viewport = s.Form->ListBox1->viewport();
+             const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, i % 2 ? 120 : -120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(viewport, &wheel);
+         },
+         nullptr,
+         [](TSubject &s) {
+             s.Form->ListBox1->setFocus(Qt::OtherFocusReason);
+             StartInTheMiddle(s);
+         }},
+        {"page_ns",
+         [](TSubject &s, int i) {
+             s.Form->ListBox1->verticalScrollBar()->triggerAction(i % 2 ? QAbstractSlider::SliderPageStepSub
+                                                                        : QAbstractSlider::SliderPageStepAdd);
+         },
+         nullptr, nullptr},
+        {"resize_ns", [](TSubject &s, int i) { s.Form->resize(i % 2 ? s.Designed : s.Designed + QSize(16, 24)); },
+         nullptr, nullptr},
+        // Every step moves the view by one row: Down from the bottom edge of the view, then Up
+        // from its top edge.
+        {"updown_ns", [reps](TSubject &s, int i) { SendKey(s.Form->ListBox1, i < reps / 2 ? Qt::Key_Down : Qt::Key_Up); },
+         [reps](TSubject &s, int i) {
              if (i != 0 && i != reps / 2)
                  return;
-             list->ScrollToItem(i == 0 ? middle - 10 : middle + 10);
+             TListBox *list = s.Form->ListBox1;
+             list->ScrollToItem(i == 0 ? s.Middle - 10 : s.Middle + 10);
              ProcessEventsFor(5);
-             list->ScrollToItem(middle);
-             list->SetItemIndex(middle);
-         });
-    time("endhome_ns", [&](int i) { key(i % 2 ? Qt::Key_Home : Qt::Key_End); });
-    time("hover_ns",
-         [&](int) {
-             const QVector<TListBoxItem *> shown = list->ItemsOnScreen();
-             TListBoxItem *item = shown.value(shown.size() / 2);
-             TLabel *part = nullptr;
-             if (item && item->FindStyleResource<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"), part))
+             list->ScrollToItem(s.Middle);
+             list->SetItemIndex(s.Middle);
+         },
+         [](TSubject &s) {
+             s.Form->resize(s.Designed);
+             StartInTheMiddle(s);
+         }},
+        {"endhome_ns", [](TSubject &s, int i) { SendKey(s.Form->ListBox1, i % 2 ? Qt::Key_Home : Qt::Key_End); },
+         nullptr, nullptr},
+        {"hover_ns",
+         [](TSubject &s, int) {
+             if (TLabel *part = MiddleLabelOnScreen(s.Form->ListBox1))
                  SendEnterAt(part);
          },
-         [&](int i) {
+         [](TSubject &s, int i) {
              // A resting pointer leaves the part it was on; the next hover is on another item.
+             TListBox *list = s.Form->ListBox1;
              for (TListBoxItem *item : list->ItemsOnScreen()) {
                  TLabel *part = nullptr;
                  if (item->FindStyleResource<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"), part) && part->IsMouseOver()) {
@@ -496,38 +512,84 @@ bool TimeInteractions(TForm2 &form, int reps, const QByteArray &prefix)
                      QCoreApplication::sendEvent(part, &leave);
                  }
              }
-             list->ScrollToItem(middle + 3 * i);
-         });
-    const int before = list->Count();
-    time("remove_ns", [&](int) { form.Btn_Remove_Item->click(); },
-         [&](int i) {
-             const int k = (middle + 7 * i) % list->Count();
+             list->ScrollToItem(s.Middle + 3 * i);
+         },
+         nullptr},
+        {"remove_ns", [](TSubject &s, int) { s.Form->Btn_Remove_Item->click(); },
+         [](TSubject &s, int i) {
+             TListBox *list = s.Form->ListBox1;
+             const int k = (s.Middle + 7 * i) % list->Count();
              list->ScrollToItem(k);
              list->SetItemIndex(k);
-         });
-    form.resize(designed);
-    return ok && list->Count() == before - reps;
+         },
+         [](TSubject &s) { s.CountBefore = s.Form->ListBox1->Count(); }},
+    };
+
+    for (TSubject &s : subjects) {
+        s.Middle = s.Form->ListBox1->Count() / 2;
+        s.Designed = s.Form->size();
+    }
+    for (const TInteraction &act : interactions) {
+        if (act.Setup)
+            for (TSubject &s : subjects)
+                act.Setup(s);
+        ProcessEventsFor(50);
+        std::vector<std::vector<qint64>> samples(subjects.size());
+        QElapsedTimer clock;
+        for (int i = 0; i < reps && ok; ++i)
+            for (size_t turn = 0; turn < subjects.size() && ok; ++turn) {
+                const size_t k = i % 2 ? subjects.size() - 1 - turn : turn;
+                TSubject &s = subjects[k];
+                if (act.Prepare) {
+                    act.Prepare(s, i);
+                    ProcessEventsFor(5);
+                }
+                s.Watcher->Arm();
+                clock.start();
+                act.Input(s, i);
+                if (!s.Watcher->Wait()) {
+                    std::fprintf(stderr, "bench: no repaint after %s\n", act.Key);
+                    ok = false;
+                }
+                samples[k].push_back(clock.nsecsElapsed());
+            }
+        for (size_t k = 0; k < subjects.size(); ++k)
+            if (ok && !subjects[k].Prefix.isEmpty())
+                ReportValue((subjects[k].Prefix + act.Key).constData(), MedianNs(samples[k]));
+    }
+    for (TSubject &s : subjects) {
+        s.Form->resize(s.Designed);
+        ok = ok && s.Form->ListBox1->Count() == s.CountBefore - reps;
+    }
+    return ok;
 }
 } // namespace
 
 int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps)
 {
-    // Both sizes in one process, one after the other, so that the two figures of each
-    // interaction are taken seconds apart on the same machine state.
+    // Both sizes in one process, each in a window of its own, side by side, measured in turns.
     TApplication app(programName);
-    TForm2 form;
-    bool ok = ShowWithItems(form, smallN);
-    // One pass unreported first: the first smallN figures would otherwise carry the first
-    // paints of the process (glyphs, polish, a processor still at low clock), not the list.
-    ok = TimeInteractions(form, reps, QByteArray()) && ok;
-    ok = TimeInteractions(form, reps, QByteArray::number(smallN) + '.') && ok;
-    while (form.ListBox1->Count() < bigN) {
-        form.Button1->click();
-        QCoreApplication::processEvents();
+    TForm2 small;
+    TForm2 big;
+    bool ok = ShowWithItems(small, smallN);
+    ok = ShowWithItems(big, bigN) && ok;
+    // Apart, so that on a window system each is in full view.
+    small.move(0, 0);
+    big.move(small.frameGeometry().width() + 40, 0);
+    ProcessEventsFor(100);
+    std::vector<TSubject> subjects;
+    for (TForm2 *form : {&small, &big}) {
+        TSubject subject;
+        subject.Form = form;
+        subject.Watcher = std::make_unique<TRepaintWatcher>(form);
+        subjects.push_back(std::move(subject));
     }
-    // The same unreported pass at bigN: the items it reaches are then shown once before, as
-    // the smallN ones were, and both figures are of items seen again.
-    ok = TimeInteractions(form, reps, QByteArray()) && ok;
-    ok = TimeInteractions(form, reps, QByteArray::number(bigN) + '.') && ok;
+    // One pass unreported first: the first figures would otherwise carry the first paints of
+    // the process (glyphs, polish, a processor still at low clock) and the first showing of
+    // the items the pass reaches, not the list.
+    ok = TimeInteractions(subjects, reps) && ok;
+    subjects[0].Prefix = QByteArray::number(smallN) + '.';
+    subjects[1].Prefix = QByteArray::number(bigN) + '.';
+    ok = TimeInteractions(subjects, reps) && ok;
     return ok ? 0 : 1;
 }
