@@ -45,6 +45,9 @@ struct TConfig {
     // A start-up takes about 15 ms and a single one varies by a third on a shared machine:
     // each run starts ours and the bare window this many times, one after the other.
     int StartupPairs = 6;
+    // The adds that targets set against each other (ours and the limit at LimitN, ours at
+    // BigN) are taken in turns, this many times per run.
+    int AddTurns = 2;
 };
 
 TConfig MakeConfig(bool quick, int runs)
@@ -66,6 +69,7 @@ TConfig MakeConfig(bool quick, int runs)
         c.InteractSmallN = 100;
         c.InteractReps = 5;
         c.StartupPairs = 1;
+        c.AddTurns = 1;
     } else {
         c.PeerSizes = {1000, 5000};
     }
@@ -219,9 +223,16 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
     for (int run = 1; run <= c.Runs; ++run) {
         std::fprintf(stderr, "bench: run %d of %d\n", run, c.Runs);
         for (int n : c.OursSizes)
-            add("ours", n);
-        add("limit", c.LimitN);
-        add("limit+count", c.LimitN);
+            if (n != c.LimitN && n != c.BigN)
+                add("ours", n);
+        // A single add varies by a third from one second to the next on a shared machine: the
+        // figures that are set against each other are taken one right after the other.
+        for (int turn = 0; turn < c.AddTurns; ++turn) {
+            add("ours", c.LimitN);
+            add("limit", c.LimitN);
+            add("ours", c.BigN);
+            add("limit+count", c.LimitN);
+        }
         if (run <= c.PeerRuns)
             for (int n : c.PeerSizes)
                 add("peer", n);
