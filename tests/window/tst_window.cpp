@@ -344,12 +344,24 @@ void TestForm2::selectionChangeUpdatesStatusLines_data()
 void TestForm2::statusLineShowsJustTheNewText_data()
 {
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("count gains a digit") << QStringList{CountLine(98), CountLine(100)};
-    QTest::newRow("count loses a digit") << QStringList{CountLine(100), CountLine(98)};
-    QTest::newRow("nothing shared") << QStringList{CountLine(4), QStringLiteral("It was clicked some ListBox Item... 3")};
+    QTest::addColumn<bool>("onePass"); // every text written in one turn of the event loop
+    QTest::newRow("count gains a digit") << QStringList{CountLine(98), CountLine(100)} << false;
+    QTest::newRow("count loses a digit") << QStringList{CountLine(100), CountLine(98)} << false;
+    QTest::newRow("nothing shared") << QStringList{CountLine(4), QStringLiteral("It was clicked some ListBox Item... 3")}
+                                    << false;
     QTest::newRow("words shared, new end") << QStringList{QStringLiteral("It was clicked some ListBox Item... 3"),
-                                                          QStringLiteral("It was clicked some ListBox Items")};
-    QTest::newRow("to empty and back") << QStringList{CountLine(7), QString(), CountLine(8)};
+                                                          QStringLiteral("It was clicked some ListBox Items")}
+                                           << false;
+    QTest::newRow("to empty and back") << QStringList{CountLine(7), QString(), CountLine(8)} << false;
+    // As one click on "Btn_Add_Items" does: the line is written once per item added.
+    QTest::newRow("two counts in one pass, gaining a digit") << QStringList{CountLine(98), CountLine(99), CountLine(100)}
+                                                             << true;
+    QTest::newRow("other words and back in one pass")
+        << QStringList{CountLine(8), QStringLiteral("It was clicked some ListBox Item... 3"), CountLine(8)} << true;
+    QTest::newRow("other words, then two counts in one pass")
+        << QStringList{QStringLiteral("It was clicked some ListBox Item... 3"), CountLine(8), CountLine(9)} << true;
+    QTest::newRow("shorter, then other words in one pass")
+        << QStringList{CountLine(100), CountLine(10), QStringLiteral("It was clicked some ListBox Item... 3")} << true;
 }
 
 void TestForm2::statusLineShowsJustTheNewText()
@@ -357,6 +369,7 @@ void TestForm2::statusLineShowsJustTheNewText()
     // A changed status line repaints only past the words it keeps; what is on screen then must
     // be what a full repaint of the new text gives.
     QFETCH(QStringList, texts);
+    QFETCH(bool, onePass);
     QVERIFY(ShowAndActivate(form.get()));
     TLabel *line = form->Label2;
     auto onScreen = [&] {
@@ -364,9 +377,13 @@ void TestForm2::statusLineShowsJustTheNewText()
         const QRect area(line->mapTo(form.get(), QPoint()), line->size());
         return form->screen()->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
     };
-    for (const QString &text : texts) {
+    // The first text is on screen before the changes.
+    line->SetText(texts.first());
+    onScreen();
+    for (const QString &text : texts.mid(1)) {
         line->SetText(text);
-        onScreen();
+        if (!onePass)
+            onScreen();
     }
     const QImage afterChanges = onScreen();
     line->repaint();
