@@ -45,14 +45,14 @@ void TLabel::SetText(const QString &text)
 {
     if (FText == text)
         return;
-    const QString before = FText;
     // Drawn in its own font and whole: only then do the kept words stay where they were.
-    const bool beforeWhole = FFitted && FFitted->Font == font() && !FFitted->Elided;
+    if (!FShown)
+        FShown = TShownText{FText, FFitted && FFitted->Font == font() && !FFitted->Elided};
     FText = text;
     FFitted.reset();
     if (FAutoSize)
         FitToText();
-    UpdateChangedText(before, beforeWhole);
+    UpdateChangedText();
     NotifyAccessibleNameChanged(this);
 }
 
@@ -62,26 +62,40 @@ bool TLabel::IsOneLineFromLeft() const
            && !FText.contains(QLatin1Char('\n'));
 }
 
-void TLabel::UpdateChangedText(const QString &before, bool beforeWhole)
+void TLabel::UpdateChangedText()
 {
     // A status line changes at its end ("ListBox Item(s): 12" to "... 14"): the words it keeps
     // up to the last space they share stay where they were, so only the rest is repainted.
+    const QString &before = FShown->Text;
     qsizetype same = 0;
     const qsizetype common = std::min(before.size(), FText.size());
     while (same < common && before[same] == FText[same])
         ++same;
     const qsizetype kept = same > 0 ? FText.lastIndexOf(QLatin1Char(' '), same - 1) + 1 : 0;
-    if (FAutoSize || kept <= 0 || !beforeWhole || !IsOneLineFromLeft() || before.contains(QLatin1Char('\n'))) {
+    if (FAutoSize || kept <= 0 || !FShown->Whole || !IsOneLineFromLeft() || before.contains(QLatin1Char('\n'))) {
         update();
-        return;
-    }
-    // A text that now needs a smaller font moves all of its words.
-    if (const TFittedText &now = Fitted(); now.Font != font() || now.Elided) {
-        update();
+        FShown.reset();
         return;
     }
     const int left = std::max(0, int(std::floor(Measure(font(), FText.left(kept)).Advance)) - 1);
     update(QRect(left, 0, width() - left, height()));
+    // Whether the text still fits in the label's own font is measured once per turn of the
+    // event loop, however often the text changed in it (a click writes the count line twice),
+    // and before the repaint: the queued call is delivered before the window's update request,
+    // which Qt posts at a lower priority.
+    if (!FFitCheckPending) {
+        FFitCheckPending = true;
+        QMetaObject::invokeMethod(this, &TLabel::CheckFitBeforeRepaint, Qt::QueuedConnection);
+    }
+}
+
+void TLabel::CheckFitBeforeRepaint()
+{
+    FFitCheckPending = false;
+    FShown.reset();
+    // A text that now needs a smaller font moves all of its words.
+    if (const TFittedText &now = Fitted(); now.Font != font() || now.Elided)
+        update();
 }
 
 void TLabel::SetAutoSize(bool autoSize)

@@ -45,9 +45,10 @@ private:
     const TFittedText &Fitted();
     // One line drawn from the left edge, the case that needs no layout pass.
     bool IsOneLineFromLeft() const;
-    // Repaints what a change of the text from `before` (drawn whole in the label's own font,
-    // or not) can have changed on screen.
-    void UpdateChangedText(const QString &before, bool beforeWhole);
+    // Repaints what the change of the text from FShown can have changed on screen.
+    void UpdateChangedText();
+    // Repaints the whole label when the new text no longer fits whole in its own font.
+    void CheckFitBeforeRepaint();
 
     QString FText;
     TTextAlign FTextAlign = TTextAlign::Leading;
@@ -56,4 +57,12 @@ private:
     bool FFitting = false;
     std::optional<TFittedText> FFitted;
     bool FElided = false; // the hint then shows the whole text
+    // What the screen shows from the first change of the text until the next repaint: the
+    // text, and whether it is drawn whole in the label's own font.
+    struct TShownText {
+        QString Text;
+        bool Whole = false;
+    };
+    std::optional<TShownText> FShown;
+    bool FFitCheckPending = false;
 };

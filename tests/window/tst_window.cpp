@@ -91,6 +91,8 @@ private Q_SLOTS:
     void selectionChangeUpdatesStatusLines();
     void statusLineShowsJustTheNewText_data();
     void statusLineShowsJustTheNewText();
+    void statusLineIsRepaintedInTheTurnItIsWritten_data();
+    void statusLineIsRepaintedInTheTurnItIsWritten();
     void keysMoveSelection_data();
     void keysMoveSelection();
     void clickOnTopBandSelectsWithoutReport_data();
@@ -388,6 +390,38 @@ void TestForm2::statusLineShowsJustTheNewText()
     const QImage afterChanges = onScreen();
     line->repaint();
     QCOMPARE(afterChanges, onScreen());
+}
+
+void TestForm2::statusLineIsRepaintedInTheTurnItIsWritten_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    const QString tooLong = CountLine(9) + QStringLiteral(" and a tail far too long for the line to hold whole");
+    QTest::newRow("count") << QStringList{CountLine(8), CountLine(9)};
+    QTest::newRow("count, twice") << QStringList{CountLine(8), CountLine(9), CountLine(10)};
+    QTest::newRow("no longer fits in its own font") << QStringList{CountLine(8), tooLong};
+    QTest::newRow("fits again") << QStringList{tooLong, CountLine(9)};
+    QTest::newRow("no longer fits, then fits again") << QStringList{CountLine(8), tooLong, CountLine(10)};
+}
+
+void TestForm2::statusLineIsRepaintedInTheTurnItIsWritten()
+{
+    // What a turn of the event loop that wrote the line paints is the new text, whole, in the
+    // font it now needs: nothing of it waits for a later turn.
+    QFETCH(QStringList, texts);
+    QVERIFY(ShowAndActivate(form.get()));
+    TLabel *line = form->Label2;
+    auto shown = [&] {
+        const QRect area(line->mapTo(form.get(), QPoint()), line->size());
+        return form->screen()->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+    };
+    line->SetText(texts.first());
+    Settle();
+    for (const QString &text : texts.mid(1))
+        line->SetText(text);
+    QCoreApplication::processEvents();
+    const QImage afterOneTurn = shown();
+    line->repaint();
+    QCOMPARE(afterOneTurn, shown());
 }
 
 void TestForm2::selectionChangeUpdatesStatusLines()
