@@ -225,6 +225,15 @@ int RunRemoveProbe(const char *programName, int n, int removals)
 }
 
 namespace {
+// Median of the samples, in nanoseconds.
+double MedianNs(std::vector<qint64> samples)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    return double(samples[samples.size() / 2]);
+}
+
 // One add/remove cycle as a user makes it: add two items, then select the first one and remove
 // it, twice. The list is empty again afterwards.
 bool AddRemoveCycle(TForm2 &form)
@@ -240,22 +249,40 @@ bool AddRemoveCycle(TForm2 &form)
 }
 } // namespace
 
-int RunRemovedProbe(const char *programName, int removed, int cycles)
+int RunRemovedProbe(const char *programName, int few, int many, int cycles)
 {
+    // Both counts in one process, each in a window of its own, the cycles timed in turns, so
+    // that both figures are taken over the same seconds.
     TApplication app(programName);
-    TForm2 form;
-    bool ok = ShowAndSettle(&form);
-    const std::int64_t rssBase = ResidentBytes();
-    for (int i = 0; i < removed / 2; ++i)
-        ok = AddRemoveCycle(form) && ok;
-    ProcessEventsFor(50);
-    ReportValue("rss_delta", double(ResidentBytes() - rssBase));
+    TForm2 fewer;
+    TForm2 more;
+    bool ok = ShowAndSettle(&fewer) && ShowAndSettle(&more);
+    struct TSide {
+        TForm2 *Form;
+        int Removed;
+        std::vector<qint64> Samples;
+    };
+    std::vector<TSide> sides{{&fewer, few, {}}, {&more, many, {}}};
+    for (TSide &side : sides) {
+        const std::int64_t rssBase = ResidentBytes();
+        for (int i = 0; i < side.Removed / 2; ++i)
+            ok = AddRemoveCycle(*side.Form) && ok;
+        ProcessEventsFor(50);
+        ReportValue((QByteArray::number(side.Removed) + ".rss_delta").constData(), double(ResidentBytes() - rssBase));
+    }
     QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < cycles; ++i)
-        ok = AddRemoveCycle(form) && ok;
-    ReportValue("cycle_ns", double(clock.nsecsElapsed()) / std::max(1, cycles));
-    return ok && form.Label2->Text() == QStringLiteral("ListBox Item(s): 0") ? 0 : 1;
+        for (size_t turn = 0; turn < sides.size(); ++turn) {
+            TSide &side = sides[i % 2 ? sides.size() - 1 - turn : turn];
+            clock.start();
+            ok = AddRemoveCycle(*side.Form) && ok;
+            side.Samples.push_back(clock.nsecsElapsed());
+        }
+    for (TSide &side : sides) {
+        ReportValue((QByteArray::number(side.Removed) + ".cycle_ns").constData(), MedianNs(side.Samples));
+        ok = ok && side.Form->Label2->Text() == QStringLiteral("ListBox Item(s): 0");
+    }
+    return ok ? 0 : 1;
 }
 
 namespace {
@@ -393,14 +420,6 @@ private:
     bool FPainted = false;
 };
 
-// Median of the samples, in nanoseconds.
-double MedianNs(std::vector<qint64> samples)
-{
-    if (samples.empty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    return double(samples[samples.size() / 2]);
-}
 } // namespace
 
 namespace {

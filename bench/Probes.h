@@ -21,7 +21,7 @@ int RunRemoveProbe(const char *programName, int n, int removals);
 // then times `cycles` add/remove cycles on top of them: one click on Btn_Add_Items, then the
 // first item selected and removed twice, the event loop run after every click. Reports the
 // time per cycle and the resident memory per removed item.
-int RunRemovedProbe(const char *programName, int removed, int cycles);
+int RunRemovedProbe(const char *programName, int few, int many, int cycles);
 
 // Counts timer events (every object of the main thread) per second on a shown TForm2 with a few
 // items: idle, while one part is hovered, and after the pointer left it again.

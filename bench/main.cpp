@@ -37,7 +37,7 @@ struct TConfig {
     int Removals = 1000;
     int RemovedFew = 500;    // add/remove cycles on top of this many removed items...
     int RemovedMany = 10000; // ... and of this many
-    int RemovedCycles = 100;
+    int RemovedCycles = 200;
     int WakeMs = 1000;
     int FlatWindow = 100; // clicks compared at the start and at the end
     int InteractSmallN = 1000; // interactions at BigN are set against the same at this size
@@ -240,10 +240,9 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
         RunChild(self, {QStringLiteral("--child"), QStringLiteral("remove"), QString::number(c.RemoveN),
                         QString::number(c.Removals)},
                  QStringLiteral("remove."), s);
-        for (int removed : {c.RemovedFew, c.RemovedMany})
-            RunChild(self, {QStringLiteral("--child"), QStringLiteral("removed"), QString::number(removed),
-                            QString::number(c.RemovedCycles)},
-                     QStringLiteral("removed.%1.").arg(removed), s);
+        RunChild(self, {QStringLiteral("--child"), QStringLiteral("removed"), QString::number(c.RemovedFew),
+                        QString::number(c.RemovedMany), QString::number(c.RemovedCycles)},
+                 QStringLiteral("removed."), s);
         RunChild(self, {QStringLiteral("--child"), QStringLiteral("wakeups"), QString::number(c.WakeMs)},
                  QStringLiteral("wake."), s);
         for (const TPlatform &platform : platforms) {
@@ -459,8 +458,8 @@ int RunChildMode(int argc, char **argv)
         return RunAddProbe(argv[0], QString::fromLocal8Bit(argv[3]), intArg(4), intArg(5));
     if (mode == QLatin1String("remove") && argc >= 5)
         return RunRemoveProbe(argv[0], intArg(3), intArg(4));
-    if (mode == QLatin1String("removed") && argc >= 5)
-        return RunRemovedProbe(argv[0], intArg(3), intArg(4));
+    if (mode == QLatin1String("removed") && argc >= 6)
+        return RunRemovedProbe(argv[0], intArg(3), intArg(4), intArg(5));
     if (mode == QLatin1String("wakeups") && argc >= 4)
         return RunWakeupProbe(argv[0], intArg(3));
     if (mode == QLatin1String("interact") && argc >= 6)
