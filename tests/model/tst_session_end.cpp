@@ -56,6 +56,14 @@ void TestSessionEnd::endingWhileMessageBoxIsOpen()
             QTest::mouseClick(Form2->Btn_Remove_Item, Qt::LeftButton);
         handlerReturned = true;
     });
+    // Should the session not end, the loop is ended from here and the test fails rather than
+    // hangs: Run() returns as after a real end, so what tells them apart is whether this
+    // fired. The box opens at once, and the loop ends at once once the session end is asked.
+    QString lost;
+    auto endLoopAsLost = [&](const char *what) {
+        lost = QString::fromLatin1(what);
+        QCoreApplication::exit(3);
+    };
     // While the box runs its own loop: end the session.
     std::function<void()> end = [&] {
         box = QApplication::activeModalWidget();
@@ -73,12 +81,13 @@ void TestSessionEnd::endingWhileMessageBoxIsOpen()
         } else {
             Form2->close();
         }
+        QTimer::singleShot(2000, &context, [&] { endLoopAsLost("the session end was lost"); });
     };
     QTimer::singleShot(0, &context, end);
-    // Should the session not end, the test fails rather than hangs.
-    QTimer::singleShot(10000, &context, [] { QCoreApplication::exit(3); });
+    QTimer::singleShot(10000, &context, [&] { endLoopAsLost("the message box never opened"); });
 
     QCOMPARE(Application->Run(), 0);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost));
     QVERIFY(handlerReturned);
     QVERIFY(text.startsWith(fromPart ? QStringLiteral("Hello World... TLabel -> Lb_") : QStringLiteral("Please, select a item")));
     QVERIFY(box.isNull());
