@@ -1,12 +1,13 @@
 // Where the list puts rows of different heights after removals and height changes, wherever
-// the view is when they happen and wherever it goes next. Plain items: the template plays no
-// part in where a row goes.
+// the view is when they happen and wherever it goes next; and which row stays selected when
+// rows are taken out. Plain items: the template plays no part in where a row goes.
 #include "TListBox.h"
 #include "TListBoxItem.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <vector>
@@ -83,6 +84,8 @@ class TestListRows : public QObject
 private Q_SLOTS:
     void rowsFollowHeights_data();
     void rowsFollowHeights();
+    void selectionFollowsRemovals_data();
+    void selectionFollowsRemovals();
 };
 
 void TestListRows::rowsFollowHeights_data()
@@ -141,6 +144,62 @@ void TestListRows::rowsFollowHeights()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestListRows::selectionFollowsRemovals_data()
+{
+    QTest::addColumn<int>("selected"); // -1: nothing
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<bool>("destroyed"); // the item is deleted rather than removed
+    QTest::addColumn<int>("index");      // ItemIndex afterwards
+    QTest::addColumn<int>("changes");    // OnChange raised
+    // The selected item stays selected wherever it moves; only its own removal ends the selection.
+    for (bool destroyed : {false, true}) {
+        const char *how = destroyed ? "deleted" : "removed";
+        QTest::addRow("%s above the selection", how) << 5 << 2 << destroyed << 4 << 0;
+        QTest::addRow("%s just above the selection", how) << 5 << 4 << destroyed << 4 << 0;
+        QTest::addRow("%s first, the last selected", how) << 9 << 0 << destroyed << 8 << 0;
+        QTest::addRow("%s below the selection", how) << 5 << 6 << destroyed << 5 << 0;
+        QTest::addRow("%s the selected", how) << 5 << 5 << destroyed << -1 << 1;
+        QTest::addRow("%s the selected, the first", how) << 0 << 0 << destroyed << -1 << 1;
+        QTest::addRow("%s the selected, the last", how) << 9 << 9 << destroyed << -1 << 1;
+        QTest::addRow("%s with nothing selected", how) << -1 << 3 << destroyed << -1 << 0;
+    }
+}
+
+void TestListRows::selectionFollowsRemovals()
+{
+    QFETCH(int, selected);
+    QFETCH(int, removed);
+    QFETCH(bool, destroyed);
+    QFETCH(int, index);
+    QFETCH(int, changes);
+    TRowsList rows(10);
+    TListBox &list = rows.List;
+    list.SetItemIndex(selected);
+    QCOMPARE(list.ItemIndex(), selected);
+    TListBoxItem *kept = list.Selected();
+    TListBoxItem *item = list.ItemByIndex(removed);
+    QSignalSpy changed(&list, &TListBox::OnChange);
+
+    if (destroyed)
+        delete item;
+    else
+        list.RemoveObject(item);
+
+    QCOMPARE(list.Count(), 9);
+    QCOMPARE(list.ItemIndex(), index);
+    QCOMPARE(changed.count(), changes);
+    QCOMPARE(list.Selected(), index < 0 ? nullptr : kept);
+    if (index >= 0)
+        QCOMPARE(kept->Index(), index);
+    if (!destroyed) {
+        QCOMPARE(item->Index(), -1);
+        QVERIFY(!item->IsSelected());
+    }
+    // The keyboard goes on from where the selection is now.
+    rows.Key(Qt::Key_Down);
+    QCOMPARE(list.ItemIndex(), index < 0 ? 0 : std::min(index + 1, 8));
 }
 
 QTEST_MAIN(TestListRows)

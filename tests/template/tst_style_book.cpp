@@ -97,7 +97,10 @@ void TestStyleBook::badData_data()
     QTest::newRow("unknown trigger") << "unknown_trigger.json" << "Bad/Img/Spin" << "IsHovered=true" << both << "Bad";
     QTest::newRow("resource without a name") << "resource_without_name.json" << "[1]" << "StyleName" << both << QString();
     QTest::newRow("duplicate resource name") << "duplicate_name.json" << "Good" << "duplicate" << both << QString();
-    QTest::newRow("picture outside its folder") << "picture_outside_folder.json" << "Bad/Img" << "folder.png" << both << "Bad";
+    QTest::newRow("picture outside its folder") << "picture_outside_folder.json" << "Bad/Img"
+                                                << "property \"MultiResBitmap\": bad picture name \"../../../templates/folder.png\"" << both << "Bad";
+    QTest::newRow("picture that does not exist") << "missing_picture.json" << "Bad/Img"
+                                                 << "property \"MultiResBitmap\": cannot read picture \"no_such_picture.png\"" << both << "Bad";
     // Numbers a control cannot hold, or that no animation should take.
     QTest::newRow("position out of range") << "position_out_of_range.json" << "Bad/Lbl" << "Position" << both << "Bad";
     QTest::newRow("size out of range") << "size_out_of_range.json" << "Bad/Lbl" << "Size" << both << "Bad";

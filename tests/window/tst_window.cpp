@@ -100,6 +100,8 @@ private Q_SLOTS:
 
     void wiredPartShowsHintAndReportsClick_data();
     void wiredPartShowsHintAndReportsClick();
+    void pressClicksOnlyWhenReleasedOnThePart_data();
+    void pressClicksOnlyWhenReleasedOnThePart();
     void clickReportNamesLabelsAndImagesOnly_data();
     void clickReportNamesLabelsAndImagesOnly();
     void rebuiltPresentationDropsWiring();
@@ -560,6 +562,57 @@ void TestForm2::wiredPartShowsHintAndReportsClick()
     QCOMPARE(messages.Texts, QStringList{QStringLiteral("Hello World... ") + className + QStringLiteral(" -> ") + wiredName});
     QCOMPARE(changes.count(), 0);
     QCOMPARE(form->ListBox1->ItemIndex(), selected);
+}
+
+void TestForm2::pressClicksOnlyWhenReleasedOnThePart_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("release"); // where the press on the part's centre is released
+    QTest::addColumn<bool>("clicks");
+    for (const QString &part : {kLabelPart, kFolderPart}) {
+        const QByteArray of = " of " + part.toLatin1();
+        QTest::newRow("released where pressed" + of) << part << "centre" << true;
+        QTest::newRow("released on the part's last pixel" + of) << part << "last pixel" << true;
+        QTest::newRow("released just left of the part" + of) << part << "just left" << false;
+        QTest::newRow("released just below the part" + of) << part << "just below" << false;
+        QTest::newRow("released on the next item" + of) << part << "next item" << false;
+        QTest::newRow("released outside the window" + of) << part << "outside the window" << false;
+    }
+}
+
+void TestForm2::pressClicksOnlyWhenReleasedOnThePart()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, release);
+    QFETCH(bool, clicks);
+    QVERIFY(ShowWithItems(form.get(), 1));
+    TControl *control = PartOf(form->ListBox1->ItemByIndex(0), part);
+    QVERIFY(control);
+    QTRY_VERIFY(control->isVisible() && control->width() > 0);
+    Settle(); // the part in its final place
+    const QRect r = control->rect();
+    QWidget *window = form.get();
+    const QPoint centre = control->mapTo(window, r.center());
+    QPoint end = centre;
+    if (release == QLatin1String("last pixel"))
+        end = control->mapTo(window, r.bottomRight());
+    else if (release == QLatin1String("just left"))
+        end = control->mapTo(window, QPoint(r.left() - 1, r.center().y()));
+    else if (release == QLatin1String("just below"))
+        end = control->mapTo(window, QPoint(r.center().x(), r.bottom() + 1));
+    else if (release == QLatin1String("next item"))
+        end = form->ListBox1->ItemByIndex(1)->mapTo(window, control->mapTo(form->ListBox1->ItemByIndex(0), r.center()));
+    else if (release == QLatin1String("outside the window"))
+        end = QPoint(-20, centre.y());
+
+    // The press goes to the part; Qt sends the release to it too, wherever it happens.
+    TMessageRecorder messages;
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, end);
+    QCOMPARE(messages.Texts.size(), clicks ? 1 : 0);
+    if (clicks)
+        QCOMPARE(messages.Texts.first(),
+                 QStringLiteral("Hello World... %1 -> %2").arg(QString::fromLatin1(control->metaObject()->className()), control->Name()));
 }
 
 void TestForm2::clickReportNamesLabelsAndImagesOnly_data()
