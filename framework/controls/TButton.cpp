@@ -27,7 +27,7 @@ void TButton::paintEvent(QPaintEvent *)
     // shrinks until it fits rather than lose letters; only below a legible size is it elided,
     // and then the hint shows it whole.
     const TFittedText fitted = FitText(font(), caption, face.size(), Qt::AlignCenter | Qt::TextShowMnemonic);
-    HintWholeTextWhileElided(this, fitted, caption, FCaptionElided);
+    HintWholeTextWhileElided(this, fitted, caption, FElidedHint);
     painter.setFont(fitted.Font);
     painter.drawItemText(face, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), fitted.Text, QPalette::ButtonText);
 }

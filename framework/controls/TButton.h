@@ -24,5 +24,5 @@ protected:
 
 private:
     int FTabOrder = 0;
-    bool FCaptionElided = false; // the hint then shows the whole caption
+    QString FElidedHint; // the whole caption, as the hint while the caption is elided
 };

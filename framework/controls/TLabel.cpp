@@ -170,7 +170,7 @@ const TFittedText &TLabel::Fitted()
         return *FFitted;
     // A label that sizes itself to its text always fits.
     FFitted = FAutoSize ? TFittedText{font(), FText, false} : FitText(font(), FText, size(), TextFlags());
-    HintWholeTextWhileElided(this, *FFitted, FText, FElided);
+    HintWholeTextWhileElided(this, *FFitted, FText, FElidedHint);
     return *FFitted;
 }
 

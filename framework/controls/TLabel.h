@@ -56,7 +56,7 @@ private:
     bool FWordWrap = true;
     bool FFitting = false;
     std::optional<TFittedText> FFitted;
-    bool FElided = false; // the hint then shows the whole text
+    QString FElidedHint; // the whole text, as the hint while the text is elided
     // What the screen shows from the first change of the text until the next repaint: the
     // text, and whether it is drawn whole in the label's own font.
     struct TShownText {

@@ -37,13 +37,16 @@ TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, i
     return {smaller, elided, elided != text};
 }
 
-void HintWholeTextWhileElided(QWidget *widget, const TFittedText &fitted, const QString &whole, bool &shownElided)
+void HintWholeTextWhileElided(QWidget *widget, const TFittedText &fitted, const QString &whole, QString &givenHint)
 {
-    if (fitted.Elided == shownElided)
+    const QString wanted = fitted.Elided ? whole : QString();
+    if (wanted == givenHint)
         return;
-    shownElided = fitted.Elided;
-    if (fitted.Elided && widget->toolTip().isEmpty())
-        widget->setToolTip(whole);
-    else if (!fitted.Elided && widget->toolTip() == whole)
-        widget->setToolTip(QString());
+    // The hint is this function's only while the widget still shows the one it gave: a hint
+    // set by anyone else stays. The text may have changed since (a status line): the hint
+    // given for the old text is what is taken back.
+    const bool ours = widget->toolTip() == givenHint;
+    givenHint = ours ? wanted : QString();
+    if (ours)
+        widget->setToolTip(wanted);
 }

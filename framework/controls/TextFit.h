@@ -22,7 +22,7 @@ constexpr double kSmallestFittedPointSize = 6.0;
 TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags);
 
 // Keeps widget's hint in step with fitted: the whole text as the hint while the text is
-// elided (unless the widget has a hint of its own), no hint again once it is whole.
-// shownElided remembers the state between calls.
+// elided (unless the widget has a hint of its own), no hint again once it is whole, whatever
+// the text became. givenHint remembers the hint given, empty for none, between calls.
 class QWidget;
-void HintWholeTextWhileElided(QWidget *widget, const TFittedText &fitted, const QString &whole, bool &shownElided);
+void HintWholeTextWhileElided(QWidget *widget, const TFittedText &fitted, const QString &whole, QString &givenHint);

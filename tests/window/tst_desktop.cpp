@@ -131,6 +131,8 @@ private Q_SLOTS:
     void selectedItemReadableInEveryPalette();
     void captionsStayWholeAtLargerFonts_data();
     void captionsStayWholeAtLargerFonts();
+    void elidedCaptionHintsItsWholeText_data();
+    void elidedCaptionHintsItsWholeText();
     void listDrawsNoFocusEffect();
     void windowCentredWithItsFrame();
 
@@ -360,6 +362,48 @@ void TestDesktop::captionsStayWholeAtLargerFonts()
         QVERIFY2(right - left + 1 >= width * 0.85,
                  qPrintable(QStringLiteral("%1: ink %2 px of %3").arg(caption.Text).arg(right - left + 1).arg(width)));
     }
+}
+
+void TestDesktop::elidedCaptionHintsItsWholeText_data()
+{
+    QTest::addColumn<QString>("caption"); // Button1 (a button) or Label1 (a label)
+    QTest::addColumn<QString>("ownHint"); // a hint the window gave it, or none
+    for (const char *caption : {"Button1", "Label1"}) {
+        QTest::addRow("%s", caption) << caption << QString();
+        QTest::addRow("%s with a hint of its own", caption) << caption << QStringLiteral("its own hint");
+    }
+}
+
+void TestDesktop::elidedCaptionHintsItsWholeText()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, ownHint);
+    QVERIFY(ShowAndActivate(form.get()));
+    QWidget *widget = caption == QLatin1String("Button1") ? static_cast<QWidget *>(form->Button1) : form->Label1;
+    auto setText = [&](const QString &text) {
+        if (widget == form->Button1)
+            form->Button1->setText(text);
+        else
+            form->Label1->SetText(text);
+        widget->grab(); // a caption is fitted as it is drawn
+    };
+    const QString original = widget == form->Button1 ? form->Button1->text() : form->Label1->Text();
+    // Far too long for the face even at the smallest legible size.
+    const QString whole = QStringLiteral("A caption of many words that no font size lets fit in so small a face, however it wraps");
+    QCOMPARE(FitText(widget->font(), whole, widget->size(), Qt::TextWordWrap).Elided, true);
+    widget->setToolTip(ownHint);
+    widget->grab();
+    QCOMPARE(widget->toolTip(), ownHint);
+
+    setText(whole);
+    QCOMPARE(widget->toolTip(), ownHint.isEmpty() ? whole : ownHint);
+    // Another text too long: the hint follows it.
+    const QString other = whole + QStringLiteral(", and then some");
+    setText(other);
+    QCOMPARE(widget->toolTip(), ownHint.isEmpty() ? other : ownHint);
+    // A text that fits again takes the hint away, and only the one given while elided.
+    setText(original);
+    QCOMPARE(widget->toolTip(), ownHint);
 }
 
 void TestDesktop::listDrawsNoFocusEffect()
