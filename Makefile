@@ -9,12 +9,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 # Every folder a target below makes (build-asan comes from CMakePresets.json).
-BUILD_DIRS = $(BUILD_DIR) $(PKG_DIR) build-asan build-fuzz build-bench build-model build-i386
+BUILD_DIRS = $(BUILD_DIR) $(PKG_DIR) build-asan build-fuzz build-bench build-model build-i386 build-mutants
 
 .DEFAULT_GOAL := build
 # One step at a time: the package installs must not overlap; the builds are parallel inside.
 .NOTPARALLEL:
-.PHONY: build run test package test-i386 deps deps-package deps-test bench screenshot asan fuzz model-long clean
+.PHONY: build run test package test-i386 deps deps-package deps-test bench screenshot asan fuzz model-long mutants clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -65,6 +65,13 @@ fuzz: deps-test
 # The model-based test over 100 000 commands.
 model-long: deps-test
 	JOBS=$(JOBS) bash tools/model-long.sh
+
+# The mutation check: each deliberate fault of tools/mutants.txt applied to a scratch copy of the
+# tree (in build-mutants), built and tested; prints which tests caught each one, and fails when
+# one survived or the list no longer matches the code. Not part of `make test`: it is slow.
+MUTANT_WORKERS ?= 3
+mutants: deps-test
+	/usr/bin/python3 tools/mutants.py --workers $(MUTANT_WORKERS) --jobs 2
 
 # The benchmark (Release build, offscreen): a readable table, then one summary line. Its
 # children share a private runtime directory.

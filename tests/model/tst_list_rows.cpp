@@ -86,6 +86,8 @@ private Q_SLOTS:
     void rowsFollowHeights();
     void selectionFollowsRemovals_data();
     void selectionFollowsRemovals();
+    void indexOutOfRangeSelectsNothing_data();
+    void indexOutOfRangeSelectsNothing();
 };
 
 void TestListRows::rowsFollowHeights_data()
@@ -200,6 +202,34 @@ void TestListRows::selectionFollowsRemovals()
     // The keyboard goes on from where the selection is now.
     rows.Key(Qt::Key_Down);
     QCOMPARE(list.ItemIndex(), index < 0 ? 0 : std::min(index + 1, 8));
+}
+
+void TestListRows::indexOutOfRangeSelectsNothing_data()
+{
+    QTest::addColumn<int>("selected"); // before; -1: nothing
+    QTest::addColumn<int>("asked");
+    for (int selected : {-1, 3}) {
+        const char *from = selected < 0 ? "nothing selected" : "an item selected";
+        QTest::addRow("one past the last, %s", from) << selected << 10;
+        QTest::addRow("far past the last, %s", from) << selected << 1000;
+        QTest::addRow("below -1, %s", from) << selected << -2;
+        QTest::addRow("-1, %s", from) << selected << -1;
+    }
+}
+
+void TestListRows::indexOutOfRangeSelectsNothing()
+{
+    QFETCH(int, selected);
+    QFETCH(int, asked);
+    TRowsList rows(10);
+    TListBox &list = rows.List;
+    list.SetItemIndex(selected);
+    QSignalSpy changed(&list, &TListBox::OnChange);
+    list.SetItemIndex(asked);
+    QCOMPARE(list.ItemIndex(), -1);
+    QVERIFY(!list.Selected());
+    // OnChange only when the selection went.
+    QCOMPARE(changed.count(), selected < 0 ? 0 : 1);
 }
 
 QTEST_MAIN(TestListRows)

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void cleanup();
     void badData_data();
     void badData();
+    void limitsHoldAtTheirEdges_data();
+    void limitsHoldAtTheirEdges();
     void realTemplateLoadsCleanly();
     void hiddenRootHidesTheWholeTree();
     void picturesUsedByManyNodesAreDecodedOnce();
@@ -167,6 +169,85 @@ void TestStyleBook::badData()
         QVERIFY(!item->Presentation());
         QVERIFY(item->findChildren<TControl *>().isEmpty());
         item->grab(); // a plain row paints without a template
+    }
+}
+
+void TestStyleBook::limitsHoldAtTheirEdges_data()
+{
+    // A node under the resource "Edge": taken at each limit of templates/README.md, refused
+    // just past it, naming the property.
+    QTest::addColumn<QByteArray>("node");
+    QTest::addColumn<QString>("refusal"); // what the message names; empty: taken
+    auto label = [](const char *property) {
+        return QByteArray(R"({"Class": "TLabel", "StyleName": "Lbl", )") + property + "}";
+    };
+    auto animation = [](const char *property) {
+        return QByteArray(R"({"Class": "TImage", "StyleName": "Img", "Children": [{"Class": "TFloatAnimation",
+            "StyleName": "Spin", "PropertyName": "RotationAngle", "Trigger": "IsMouseOver=true", )") + property + "}]}";
+    };
+    auto picture = [](const char *scale, const char *name) {
+        return QByteArray(R"({"Class": "TImage", "StyleName": "Img", "MultiResBitmap": [{"Scale": )") + scale
+               + R"(, "Picture": ")" + name + R"("}]})";
+    };
+    auto nested = [](int levels) { // levels of TLayout under the root
+        QByteArray node = R"({"Class": "TLayout"})";
+        for (int i = 1; i < levels; ++i)
+            node = R"({"Class": "TLayout", "Children": [)" + node + "]}";
+        return node;
+    };
+    auto siblings = [](int count) { // count nodes: one layout holding count - 1
+        QByteArray children;
+        for (int i = 1; i < count; ++i)
+            children += QByteArray(i > 1 ? ", " : "") + R"({"Class": "TLayout"})";
+        return R"({"Class": "TLayout", "Children": [)" + children + "]}";
+    };
+    const QString taken;
+    QTest::newRow("position at the limits") << label(R"("Position": [10000, -10000])") << taken;
+    QTest::newRow("position past the limit") << label(R"("Position": [10000.5, 0])") << "Position";
+    QTest::newRow("position past the negative limit") << label(R"("Position": [0, -10000.5])") << "Position";
+    QTest::newRow("size at the limits") << label(R"("Size": [10000, 0])") << taken;
+    QTest::newRow("size past the limit") << label(R"("Size": [10, 10000.5])") << "Size";
+    QTest::newRow("negative size") << label(R"("Size": [-0.5, 10])") << "Size";
+    QTest::newRow("margins at the limits") << label(R"("Margins": {"Left": -10000, "Bottom": 10000})") << taken;
+    QTest::newRow("margin past the limit") << label(R"("Margins": {"Top": 10000.5})") << "Margins";
+    QTest::newRow("whole number at the limit") << label(R"("TabOrder": 1000000)") << taken;
+    QTest::newRow("whole number past the limit") << label(R"("TabOrder": 1000001)") << "TabOrder";
+    QTest::newRow("text at the limit") << label(QByteArray("\"Text\": \"" + QByteArray(1024, 'x') + "\"").constData()) << taken;
+    QTest::newRow("text past the limit") << label(QByteArray("\"Text\": \"" + QByteArray(1025, 'x') + "\"").constData()) << "Text";
+    QTest::newRow("number at the limits") << animation(R"("StartValue": -1000000, "StopValue": 1000000)") << taken;
+    QTest::newRow("number past the limit") << animation(R"("StopValue": 1000000.5)") << "StopValue";
+    QTest::newRow("duration and delay at the limit") << animation(R"("Duration": 3600, "Delay": 3600)") << taken;
+    QTest::newRow("duration past the limit") << animation(R"("Duration": 3600.5)") << "Duration";
+    QTest::newRow("delay past the limit") << animation(R"("Delay": 3600.5)") << "Delay";
+    QTest::newRow("scales at the limits") << picture("0.1", "folder.png") << taken;
+    QTest::newRow("scale at the upper limit") << picture("10", "folder.png") << taken;
+    QTest::newRow("scale below the limit") << picture("0.09", "folder.png") << "Scale";
+    QTest::newRow("scale past the limit") << picture("10.5", "folder.png") << "Scale";
+    // Pictures are named, never addressed.
+    QTest::newRow("picture in a folder") << picture("1", "sub/folder.png") << "bad picture name \"sub/folder.png\"";
+    QTest::newRow("picture behind a backslash") << picture("1", "sub\\\\folder.png") << "bad picture name \"sub\\folder.png\"";
+    QTest::newRow("hidden picture file") << picture("1", ".folder.png") << "bad picture name \".folder.png\"";
+    QTest::newRow("depth at the limit") << nested(31) << taken; // the root is the first level
+    QTest::newRow("depth past the limit") << nested(32) << "deeper than 32";
+    QTest::newRow("nodes at the limit") << siblings(999) << taken; // with the root: 1000
+    QTest::newRow("nodes past the limit") << siblings(1000) << "more than 1000 nodes";
+}
+
+void TestStyleBook::limitsHoldAtTheirEdges()
+{
+    QFETCH(QByteArray, node);
+    QFETCH(QString, refusal);
+    const QByteArray data = R"({"StyleBook": [{"Platform": "Windows 10 Desktop", "Resources": [
+        {"Class": "TLayout", "StyleName": "Edge", "Children": [)" + node + "]}]}]}";
+    const TStyleLoadResult result = LoadStyleBookData(data, QStringLiteral("edge.json"), QStringLiteral(":/templates"));
+    if (refusal.isEmpty()) {
+        QCOMPARE(result.Errors, QStringList());
+        QCOMPARE(result.Entries.first().ResourceOrder, QStringList{QStringLiteral("Edge")});
+    } else {
+        QCOMPARE(result.Errors.size(), 1);
+        QVERIFY2(result.Errors.first().startsWith(QStringLiteral("edge.json: Edge/")), qPrintable(result.Errors.first()));
+        QVERIFY2(result.Errors.first().contains(refusal), qPrintable(result.Errors.first()));
+        QCOMPARE(result.Entries.first().ResourceOrder, QStringList());
     }
 }
 

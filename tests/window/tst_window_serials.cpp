@@ -192,6 +192,16 @@ void TestForm2Serials::partNamesFollowTheirCounters()
     }
     QCOMPARE(LabelSerial, qint64(6));
     QCOMPARE(ImageSerial, qint64(12));
+
+    // The counters are the program's, not a window's: a new window goes on from them.
+    form = std::make_unique<TForm2>();
+    QVERIFY(ShowAndActivate(form.get()));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    TListBoxItem *next = form->ListBox1->ItemByIndex(0);
+    QCOMPARE(next->Name(), QStringLiteral("MyLBitem7"));
+    QCOMPARE(PartOf<TLabel>(next, kLabelPart)->Name(), QStringLiteral("Lb_7"));
+    QCOMPARE(PartOf<TImage>(next, kDiskettePart)->Name(), QStringLiteral("Img_13"));
+    QCOMPARE(PartOf<TImage>(next, kFolderPart)->Name(), QStringLiteral("Img_14"));
 }
 
 void TestForm2Serials::partClicksReportNamesInRealBox()
