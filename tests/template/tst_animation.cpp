@@ -49,6 +49,8 @@ private Q_SLOTS:
 
     void timeline_data();
     void timeline();
+    void runWithoutLoopEnds_data();
+    void runWithoutLoopEnds();
     void stopLeaves_data();
     void stopLeaves();
 
@@ -129,6 +131,48 @@ void TestAnimation::timeline()
     TFloatAnimation animation;
     node->ApplyTo(&animation);
     const std::optional<double> value = animation.Timeline().ValueAt(elapsed);
+    QCOMPARE(value.has_value(), expected.has_value());
+    if (expected)
+        QVERIFY2(std::abs(*value - *expected) < 1e-6, qPrintable(QString::number(*value)));
+}
+
+void TestAnimation::runWithoutLoopEnds_data()
+{
+    // The template's runs all loop; a run that does not holds its end value from its total
+    // time on. From 10 to 20, 0.5 s of delay, 1 s per swing.
+    QTest::addColumn<bool>("autoReverse");
+    QTest::addColumn<bool>("inverse");
+    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<std::optional<double>>("expected");
+    QTest::addColumn<double>("total");
+    QTest::newRow("one way, in its delay") << false << false << 0.4 << std::optional<double>() << 1.5;
+    QTest::newRow("one way, midway") << false << false << 1.0 << std::optional<double>(15) << 1.5;
+    QTest::newRow("one way, at its end") << false << false << 1.5 << std::optional<double>(20) << 1.5;
+    QTest::newRow("one way, long after") << false << false << 9.7 << std::optional<double>(20) << 1.5;
+    QTest::newRow("inverse, midway") << false << true << 0.75 << std::optional<double>(17.5) << 1.5;
+    QTest::newRow("inverse, at its end") << false << true << 1.5 << std::optional<double>(10) << 1.5;
+    QTest::newRow("there and back, turning") << true << false << 1.5 << std::optional<double>(20) << 2.5;
+    QTest::newRow("there and back, at its end") << true << false << 2.5 << std::optional<double>(10) << 2.5;
+    QTest::newRow("there and back, long after") << true << false << 3.2 << std::optional<double>(10) << 2.5;
+    QTest::newRow("inverse there and back, long after") << true << true << 3.2 << std::optional<double>(20) << 2.5;
+}
+
+void TestAnimation::runWithoutLoopEnds()
+{
+    QFETCH(bool, autoReverse);
+    QFETCH(bool, inverse);
+    QFETCH(double, elapsed);
+    QFETCH(std::optional<double>, expected);
+    QFETCH(double, total);
+    TAnimationTimeline timeline;
+    timeline.StartValue = 10;
+    timeline.StopValue = 20;
+    timeline.Delay = 0.5;
+    timeline.Duration = 1;
+    timeline.AutoReverse = autoReverse;
+    timeline.Inverse = inverse;
+    QCOMPARE(timeline.TotalTime(), total);
+    const std::optional<double> value = timeline.ValueAt(elapsed);
     QCOMPARE(value.has_value(), expected.has_value());
     if (expected)
         QVERIFY2(std::abs(*value - *expected) < 1e-6, qPrintable(QString::number(*value)));
