@@ -56,7 +56,6 @@ void TLimitList::AddItem()
     const int n = ++FCount;
     const int width = FWindow->width();
     const QString name = QStringLiteral("MyLBitem") + QString::number(n);
-    const TNotifyEvent onClick = [](QObject *) {};
 
     auto *item = new QWidget(slot);
     item->setObjectName(name);
@@ -75,7 +74,7 @@ void TLimitList::AddItem()
     diskette->SetMultiResBitmap(FDiskette);
     diskette->SetCursor(crHelp);
     diskette->SetHint(QStringLiteral("Please, click me im a image"));
-    diskette->SetOnClick(onClick);
+    QObject::connect(diskette, &TControl::OnClick, item, [](QObject *) {});
     diskette->setGeometry(left, top + band, 50, strip);
 
     auto *middle = new TLabel(item);
@@ -85,7 +84,7 @@ void TLimitList::AddItem()
     middle->SetHitTest(true);
     middle->SetCursor(crHelp);
     middle->SetHint(QStringLiteral("Please, click me im a label"));
-    middle->SetOnClick(onClick);
+    QObject::connect(middle, &TControl::OnClick, item, [](QObject *) {});
     middle->setGeometry(left + (inner - FMiddleWidth) / 2, top + band, FMiddleWidth, strip);
 
     auto *folder = new TImage(item);
@@ -93,7 +92,7 @@ void TLimitList::AddItem()
     folder->SetMultiResBitmap(FFolder);
     folder->SetCursor(crHelp);
     folder->SetHint(QStringLiteral("Please, click me im a image"));
-    folder->SetOnClick(onClick);
+    QObject::connect(folder, &TControl::OnClick, item, [](QObject *) {});
     folder->setGeometry(left + inner - 50, top + band, 50, strip);
 
     item->show();

@@ -3,10 +3,7 @@
 #include <QObject>
 #include <QMarginsF>
 #include <QMetaType>
-#include <QPointer>
 #include <QString>
-
-#include <functional>
 
 // Value types shared by every control of the framework layer. They live in a Q_NAMESPACE so
 // that template data and window descriptions can name them as text ("Top", "crHelp").
@@ -46,17 +43,3 @@ using Framework::TTextAlign;
 using Framework::crDefault;
 using Framework::crHelp;
 using Framework::crHandPoint;
-
-// An event handler: called with the object that raised the event as Sender.
-using TNotifyEvent = std::function<void(QObject *Sender)>;
-
-// Binds a handler method to its receiver; the handler is skipped once the receiver is gone.
-template <class Receiver>
-TNotifyEvent MakeNotifyEvent(Receiver *receiver, void (Receiver::*method)(QObject *))
-{
-    QPointer<Receiver> guard(receiver);
-    return [guard, method](QObject *sender) {
-        if (guard)
-            (guard.data()->*method)(sender);
-    };
-}

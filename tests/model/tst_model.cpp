@@ -166,7 +166,7 @@ void CheckPart(const TListBoxItem *item, const TModelItem &m, TPart kind, const 
                          : label  ? QStringLiteral("Please, click me im a label")
                                   : QStringLiteral("Please, click me im a image");
     RC_ASSERT(part->Hint() == hint);
-    RC_ASSERT(bool(part->OnClick()) == m.Wired);
+    RC_ASSERT(part->HasOnClick() == m.Wired);
 
     const bool hovered = model.Hovered && *model.Hovered == THover{m.Serial, kind};
     RC_ASSERT(part->IsMouseOver() == hovered);

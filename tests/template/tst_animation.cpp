@@ -302,7 +302,7 @@ void TestAnimation::modalBoxWhileHoveringLeavesNothingRunning()
     QVERIFY(list);
     auto *diskette = PartOf<TImage>(list->Item(), QStringLiteral("ImgDiskette"));
     QVERIFY(diskette);
-    diskette->SetOnClick([](QObject *) { ShowMessage(QStringLiteral("diskette clicked")); });
+    QObject::connect(diskette, &TControl::OnClick, diskette, [](QObject *) { ShowMessage(QStringLiteral("diskette clicked")); });
 
     // The real pointer this time, so that the box's own Leave and Enter take part.
     QTest::mouseMove(diskette);

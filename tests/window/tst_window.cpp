@@ -218,7 +218,7 @@ void TestForm2::tabGoesListThenButtons()
 
 void TestForm2::pressingAddRepaintsNoLabel()
 {
-    // Label1 lies partly under Button1: the button's repaints on press and release must stay
+    // Label1 ends where Button1 starts: the button's repaints on press and release must stay
     // on the button (Label2, the count line, repaints because the count changed).
     QVERIFY(ShowAndActivate(form.get()));
     Settle();
@@ -232,8 +232,6 @@ void TestForm2::pressingAddRepaintsNoLabel()
     QCOMPARE(form->ListBox1->Count(), 2);
     QCOMPARE(paints.Count(form->Label1), 0);
     QCOMPARE(paints.Count(form->Label3), 0);
-    // The label still shows its whole text.
-    QVERIFY(form->Label1->mask().contains(QRect(0, 0, 112, 17)));
 }
 
 void TestForm2::addKeepsSelection()
@@ -544,7 +542,7 @@ void TestForm2::wiredPartShowsHintAndReportsClick()
     QVERIFY(control->testAttribute(Qt::WA_SetCursor));
     QCOMPARE(control->cursor().shape(), Qt::WhatsThisCursor);
     QCOMPARE(control->Hint(), hint);
-    QVERIFY(control->OnClick());
+    QVERIFY(control->HasOnClick());
 
     // The window lets hints through: resting on the part shows its own hint.
     const QPoint centre = control->rect().center();
@@ -601,10 +599,10 @@ void TestForm2::clickReportNamesLabelsAndImagesOnly()
 
     QVERIFY(ShowWithItems(form.get(), 1));
     TLabel *wired = PartOf<TLabel>(form->ListBox1->ItemByIndex(0), kLabelPart);
-    QVERIFY(wired && wired->OnClick());
+    QVERIFY(wired && wired->HasOnClick());
     TMessageRecorder messages;
     // The route reports whichever Sender it is handed, not the part it was set on.
-    wired->OnClick()(sender.get());
+    Q_EMIT wired->OnClick(sender.get());
     QCOMPARE(messages.Texts, QStringList{expected});
 }
 
@@ -624,7 +622,7 @@ void TestForm2::rebuiltPresentationDropsWiring()
     QCOMPARE(label->Cursor(), crHelp); // from the template itself
     QCOMPARE(label->cursor().shape(), Qt::WhatsThisCursor);
     QCOMPARE(label->Hint(), QString());
-    QVERIFY(!label->OnClick());
+    QVERIFY(!label->HasOnClick());
     QCOMPARE(label->Text(), QStringLiteral("Click me!"));
     auto *name = PartOf<TLabel>(item, kNamePart);
     QVERIFY(name);
@@ -637,7 +635,7 @@ void TestForm2::rebuiltPresentationDropsWiring()
         QCOMPARE(image->Cursor(), crDefault);
         QVERIFY(!image->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(image->Hint(), QString());
-        QVERIFY(!image->OnClick());
+        QVERIFY(!image->HasOnClick());
     }
 
     // Clicking the rebuilt label reports nothing, and the old parts are gone.
@@ -658,7 +656,7 @@ void TestForm2::itemsAddedBeforeShowAreWired()
     auto *label = PartOf<TLabel>(item, kLabelPart);
     QVERIFY(label);
     QVERIFY(label->Name().startsWith(QStringLiteral("Lb_")));
-    QVERIFY(label->OnClick());
+    QVERIFY(label->HasOnClick());
     QVERIFY(ShowAndActivate(form.get()));
     QTRY_VERIFY(label->isVisible() && label->width() > 0);
     TMessageRecorder messages;

@@ -243,11 +243,11 @@ void TestForm2Serials::foreignOrMissingPartsAreSkipped()
         QCOMPARE(notAnImage->Name(), kDiskettePart);
         QCOMPARE(notAnImage->Hint(), QString());
         QCOMPARE(notAnImage->Cursor(), crDefault);
-        QVERIFY(!notAnImage->OnClick());
+        QVERIFY(!notAnImage->HasOnClick());
         auto *folder = PartOf<TImage>(item, kFolderPart);
         QVERIFY(folder);
         QCOMPARE(folder->Name(), QStringLiteral("Img_%1").arg(i + 1));
-        QVERIFY(folder->OnClick());
+        QVERIFY(folder->HasOnClick());
     }
 
     // Back on the real template: the skipped parts took no numbers.
