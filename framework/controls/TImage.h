@@ -45,7 +45,6 @@ struct TBitmapMultiResolution {
     // The variant that suits a device pixel ratio best: the smallest scale at or above it,
     // else the largest one.
     const TBitmapItem *ItemForScale(double scale) const;
-    bool IsEmpty() const { return Items.isEmpty(); }
 };
 Q_DECLARE_METATYPE(TBitmapMultiResolution)
 

@@ -93,13 +93,7 @@ void TLabel::resizeEvent(QResizeEvent *event)
 
 int TLabel::TextFlags() const
 {
-    int flags = Qt::AlignVCenter | (FWordWrap ? Qt::TextWordWrap : 0);
-    switch (FTextAlign) {
-    case TTextAlign::Leading: flags |= Qt::AlignLeading; break;
-    case TTextAlign::Center: flags |= Qt::AlignHCenter; break;
-    case TTextAlign::Trailing: flags |= Qt::AlignTrailing; break;
-    }
-    return flags;
+    return TextFlagsFor(FTextAlign, FWordWrap);
 }
 
 const TFittedText &TLabel::Fitted()

@@ -36,6 +36,19 @@ Q_ENUM_NS(TTextAlign)
 
 Q_DECLARE_METATYPE(QMarginsF)
 
+// Place among the siblings in the keyboard focus order: a window orders its focus chain by it
+// when it is loaded (TForm). Declare the property with T_TAB_ORDER_PROPERTY.
+class TTabOrdered
+{
+public:
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int order) { FTabOrder = order; }
+
+private:
+    int FTabOrder = 0;
+};
+#define T_TAB_ORDER_PROPERTY Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+
 using Framework::TAlignLayout;
 using Framework::TCursor;
 using Framework::TImageWrapMode;
@@ -43,3 +56,16 @@ using Framework::TTextAlign;
 using Framework::crDefault;
 using Framework::crHelp;
 using Framework::crHandPoint;
+
+// Qt's text flags for a text drawn vertically centred, aligned horizontally by align, wrapped
+// at word boundaries when wordWrap is on.
+inline int TextFlagsFor(TTextAlign align, bool wordWrap)
+{
+    int flags = Qt::AlignVCenter | (wordWrap ? Qt::TextWordWrap : 0);
+    switch (align) {
+    case TTextAlign::Leading: flags |= Qt::AlignLeading; break;
+    case TTextAlign::Center: flags |= Qt::AlignHCenter; break;
+    case TTextAlign::Trailing: flags |= Qt::AlignTrailing; break;
+    }
+    return flags;
+}

@@ -29,19 +29,16 @@ protected:
 // HitTest off makes the control transparent for the mouse: presses go to what lies beneath.
 // A hit-testable control takes its presses itself and raises OnClick when a press is released
 // over it. Opacity and RotationAngle are properties so that animations can drive them by name.
-class TControl : public QWidget, public TAlignedWidget
+class TControl : public QWidget, public TAlignedWidget, public TTabOrdered
 {
     Q_OBJECT
     Q_PROPERTY(QString StyleName READ StyleName WRITE SetStyleName)
-    Q_PROPERTY(Framework::TAlignLayout Align READ Align WRITE SetAlign)
-    Q_PROPERTY(QMarginsF Margins READ Margins WRITE SetMargins)
-    Q_PROPERTY(QPointF Position READ Position WRITE SetPosition)
-    Q_PROPERTY(QSizeF Size READ Size WRITE SetSize)
+    T_ALIGNED_WIDGET_PROPERTIES
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(bool HitTest READ HitTest WRITE SetHitTest)
     Q_PROPERTY(Framework::TCursor Cursor READ Cursor WRITE SetCursor)
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
-    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+    T_TAB_ORDER_PROPERTY
     Q_PROPERTY(double Opacity READ Opacity WRITE SetOpacity)
     Q_PROPERTY(double RotationAngle READ RotationAngle WRITE SetRotationAngle)
     Q_PROPERTY(bool IsMouseOver READ IsMouseOver)
@@ -56,7 +53,8 @@ public:
     QString StyleName() const { return FStyleName; }
     void SetStyleName(const QString &name) { FStyleName = name; }
 
-    // Align, Margins, Position, Size and DesignRect come from TAlignedWidget.
+    // Align, Margins, Position, Size and DesignRect come from TAlignedWidget, TabOrder from
+    // TTabOrdered.
     double Height() const { return DesignRect().height(); }
     void SetHeight(double height) { SetSize(QSizeF(DesignRect().width(), height)); }
 
@@ -69,10 +67,6 @@ public:
     void SetCursor(TCursor cursor);
     QString Hint() const { return toolTip(); }
     void SetHint(const QString &hint) { setToolTip(hint); }
-    // Place among the siblings in the keyboard focus order; a window orders its focus chain
-    // by it when it is loaded.
-    int TabOrder() const { return FTabOrder; }
-    void SetTabOrder(int order) { FTabOrder = order; }
 
     double Opacity() const { return FOpacity; }
     void SetOpacity(double opacity);
@@ -120,7 +114,6 @@ private:
     const TAnimationSource *FAnimationSource = nullptr;
     double FOpacity = 1.0;
     double FRotationAngle = 0.0;
-    int FTabOrder = 0;
     TCursor FCursor = crDefault;
     bool FHitTest = true;
     bool FIsMouseOver = false;

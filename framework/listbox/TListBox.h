@@ -21,14 +21,11 @@ class TItemContainers;
 // OnChange is raised whenever the selected item changes: by a click, by the keyboard (Up,
 // Down, Home, End, Page Up, Page Down) or by SetItemIndex, and when the selected item is
 // taken out of the list.
-class TListBox : public QAbstractScrollArea, public TAlignedWidget, public TItemList
+class TListBox : public QAbstractScrollArea, public TAlignedWidget, public TTabOrdered, public TItemList
 {
     Q_OBJECT
-    Q_PROPERTY(Framework::TAlignLayout Align READ Align WRITE SetAlign)
-    Q_PROPERTY(QMarginsF Margins READ Margins WRITE SetMargins)
-    Q_PROPERTY(QPointF Position READ Position WRITE SetPosition)
-    Q_PROPERTY(QSizeF Size READ Size WRITE SetSize)
-    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+    T_ALIGNED_WIDGET_PROPERTIES
+    T_TAB_ORDER_PROPERTY
     Q_PROPERTY(bool DisableFocusEffect READ DisableFocusEffect WRITE SetDisableFocusEffect)
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
     Q_PROPERTY(int Count READ Count)
@@ -37,9 +34,7 @@ public:
     explicit TListBox(QWidget *parent = nullptr);
     ~TListBox() override;
 
-    // Align, Margins, Position and Size come from TAlignedWidget.
-    int TabOrder() const { return FTabOrder; }
-    void SetTabOrder(int order) { FTabOrder = order; }
+    // Align, Margins, Position and Size come from TAlignedWidget, TabOrder from TTabOrdered.
     bool DisableFocusEffect() const { return FDisableFocusEffect; }
     void SetDisableFocusEffect(bool disable) { FDisableFocusEffect = disable; }
     QString Hint() const { return toolTip(); }
@@ -115,7 +110,6 @@ private:
     QVector<TListBoxItem *> FOnScreen;
     int FItemIndex = -1;
     int FContentHeight = 0; // kept current on every change, placed rows or not
-    int FTabOrder = 0;
     bool FDisableFocusEffect = false;
     bool FFollowPending = false;
 };
