@@ -490,3 +490,62 @@ void TListBox::FollowPointer()
     QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, QGuiApplication::keyboardModifiers());
     QCoreApplication::sendEvent(window, &move);
 }
+
+// The item's side of its dealings with the list.
+
+QWidget *TListBoxItem::InitialParentFor(QObject *owner)
+{
+    if (auto *list = qobject_cast<TListBox *>(owner))
+        return list->ContainerForNewItem();
+    return qobject_cast<QWidget *>(owner);
+}
+
+void TListBoxItem::SetParent(TListBox *list)
+{
+    if (FList == list)
+        return;
+    if (!list) {
+        FList->RemoveObject(this);
+        return;
+    }
+    list->Append(this);
+    if (FNeedStyle || (!FStyleLookup.isEmpty() && !FPresentation))
+        ApplyStyleLookup();
+}
+
+void TListBoxItem::LeaveList()
+{
+    if (FList)
+        FList->ForgetItem(this);
+}
+
+int TListBoxItem::Index() const
+{
+    return FList ? FList->IndexOf(this) : -1;
+}
+
+bool TListBoxItem::IsSelected() const
+{
+    return FList && FList->Selected() == this;
+}
+
+bool TListBoxItem::ShowsFocus() const
+{
+    return IsSelected() && FList->hasFocus();
+}
+
+void TListBoxItem::DesignRectChanged()
+{
+    if (FList)
+        FList->ItemHeightChanged(this);
+}
+
+void TListBoxItem::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && FList) {
+        event->accept();
+        FList->ItemPressed(this);
+        return;
+    }
+    TControl::mousePressEvent(event);
+}

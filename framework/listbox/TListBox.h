@@ -21,7 +21,7 @@ class TItemContainers;
 // OnChange is raised whenever the selected item changes: by a click, by the keyboard (Up,
 // Down, Home, End, Page Up, Page Down) or by SetItemIndex, and when the selected item is
 // taken out of the list.
-class TListBox : public QAbstractScrollArea, public TAlignedWidget, public TTabOrdered, public TItemList
+class TListBox : public QAbstractScrollArea, public TAlignedWidget, public TTabOrdered
 {
     Q_OBJECT
     T_ALIGNED_WIDGET_PROPERTIES
@@ -43,27 +43,17 @@ public:
     int Count() const { return int(FItems.size()); }
     TListBoxItem *ItemByIndex(int index) const;
     // The selected item, or null.
-    TListBoxItem *Selected() const override;
+    TListBoxItem *Selected() const;
     // Zero-based index of the selected item, -1 when none is selected.
     int ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int index);
     // Takes the item out of the list and off the screen without destroying it; the list keeps
     // owning it until the list itself is released, hidden in a holder that is never shown.
-    void RemoveObject(TListBoxItem *item) override;
+    void RemoveObject(TListBoxItem *item);
     // Scrolls as little as needed for the item at index to be fully visible.
     void ScrollToItem(int index);
     // The items on screen now, top to bottom.
     QVector<TListBoxItem *> ItemsOnScreen() const { return FOnScreen; }
-
-    // What items ask of their list (TItemList).
-    TListBox *AsListBox() override { return this; }
-    QWidget *ContainerForNewItem() override;
-    void Append(TListBoxItem *item) override;
-    void ForgetItem(TListBoxItem *item) override;
-    void ItemHeightChanged(TListBoxItem *item) override;
-    void ItemPressed(TListBoxItem *item) override;
-    bool HasFocus() const override { return hasFocus(); }
-    int IndexOf(const TListBoxItem *item) const override;
 
 Q_SIGNALS:
     void OnChange(QObject *Sender);
@@ -80,6 +70,21 @@ protected:
     void initStyleOption(QStyleOptionFrame *option) const override;
 
 private:
+    // What items ask of their list.
+    friend class TListBoxItem;
+    // The widget that a new item owned by the list starts in.
+    QWidget *ContainerForNewItem();
+    // Item Parent := list: appends the item after the last one and shows it if in view.
+    void Append(TListBoxItem *item);
+    // The item is being destroyed: the list lets go of it and leaves its widget where it is.
+    void ForgetItem(TListBoxItem *item);
+    // The item's height changed: the items below it move.
+    void ItemHeightChanged(TListBoxItem *item);
+    // A press on the item: the list takes the focus and selects it.
+    void ItemPressed(TListBoxItem *item);
+    // Zero-based position of an item of this list.
+    int IndexOf(const TListBoxItem *item) const;
+
     // Takes the item out of the list's rows and selection and off the screen; a kept item goes
     // to the holder of removed items, one being destroyed is left where it is.
     void Take(TListBoxItem *item, bool keep);
