@@ -18,10 +18,12 @@
 #include <QApplication>
 #include <QHash>
 #include <QHelpEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <memory>
@@ -104,6 +106,8 @@ private Q_SLOTS:
     void clickReportNamesLabelsAndImagesOnly();
     void rebuiltPresentationDropsWiring();
     void itemsAddedBeforeShowAreWired();
+    void reportOutlivesTheClickThatOpenedIt_data();
+    void reportOutlivesTheClickThatOpenedIt();
 
 private:
     std::unique_ptr<TForm2> form;
@@ -662,6 +666,70 @@ void TestForm2::itemsAddedBeforeShowAreWired()
     TMessageRecorder messages;
     ClickCentreThroughWindow(label);
     QCOMPARE(messages.Texts, QStringList{QStringLiteral("Hello World... TLabel -> ") + label->Name()});
+}
+
+void TestForm2::reportOutlivesTheClickThatOpenedIt_data()
+{
+    QTest::addColumn<QString>("answer");    // what reaches the box once it is up
+    QTest::addColumn<int>("interval");      // double-click interval, ms
+    QTest::addColumn<int>("waitFirst");     // ms between the box opening and the answer
+    QTest::addColumn<bool>("closes");
+    const int standard = QApplication::doubleClickInterval();
+    QTest::newRow("second click of a double click") << "click OK" << standard << 0 << false;
+    QTest::newRow("second press, released later") << "press OK" << standard << 0 << false;
+    QTest::newRow("click after the interval") << "click OK" << 20 << 40 << true;
+    QTest::newRow("Return at once") << "Return" << standard << 0 << true;
+    QTest::newRow("Space at once") << "Space" << standard << 0 << true;
+    QTest::newRow("Escape at once") << "Escape" << standard << 0 << true;
+}
+
+void TestForm2::reportOutlivesTheClickThatOpenedIt()
+{
+    // The box opens over the window, its OK button often under the pointer: the second click of
+    // a double click on a part must not close the report it opened. Keys close it at once.
+    QFETCH(QString, answer);
+    QFETCH(int, interval);
+    QFETCH(int, waitFirst);
+    QFETCH(bool, closes);
+    const int standard = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(interval);
+    QVERIFY(ShowWithItems(form.get(), 1));
+    TControl *part = PartOf(form->ListBox1->ItemByIndex(0), kLabelPart);
+    QVERIFY(part);
+    QTRY_VERIFY(part->isVisible() && part->width() > 0);
+
+    QString text;
+    bool closedByAnswer = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box && box->button(QMessageBox::Ok));
+        text = box->text();
+        QWidget *ok = box->button(QMessageBox::Ok);
+        if (waitFirst > 0)
+            QTest::qWait(waitFirst);
+        const QPoint centre = ok->rect().center();
+        if (answer == QLatin1String("click OK")) {
+            QTest::mouseClick(ok, Qt::LeftButton, {}, centre);
+        } else if (answer == QLatin1String("press OK")) {
+            QTest::mousePress(ok, Qt::LeftButton, {}, centre);
+            QTest::qWait(interval + 20);
+            QTest::mouseRelease(ok, Qt::LeftButton, {}, centre);
+        } else {
+            const Qt::Key key = answer == QLatin1String("Return") ? Qt::Key_Return
+                                : answer == QLatin1String("Space") ? Qt::Key_Space : Qt::Key_Escape;
+            // To the box's focused button, as the keyboard of an active box sends them.
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : ok, key);
+        }
+        QCoreApplication::processEvents();
+        closedByAnswer = !box->isVisible();
+        if (!closedByAnswer)
+            box->button(QMessageBox::Ok)->click();
+    });
+    ClickCentreThroughWindow(part);
+    QApplication::setDoubleClickInterval(standard);
+    QVERIFY(text.startsWith(QStringLiteral("Hello World... TLabel -> Lb_")));
+    QCOMPARE(closedByAnswer, closes);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestForm2)
