@@ -10,6 +10,7 @@
 #include "TListBox.h"
 #include "TListBoxItem.h"
 #include "Unit2.h"
+#include "listbox-items-version.h"
 
 #include <QAbstractAnimation>
 #include <QElapsedTimer>
