@@ -1,5 +1,7 @@
 // Hover animations of the item template: the timing as a pure function, the animation object
-// on a control, and the three animated parts of a real item in a list.
+// on a control, and the three animated parts of a real item in a list. Time passes on a clock
+// the test moves (TManualAnimationClock), not on the real one.
+#include "AnimationClock.h"
 #include "Hover.h"
 #include "MessageBoxes.h"
 #include "Parts.h"
@@ -63,12 +65,14 @@ private:
     TTemplatedList *ShowListWithItem();
 
     TStyleResource FTemplate;
+    std::unique_ptr<TManualAnimationClock> FClock;
     std::unique_ptr<TTemplatedList> FList;
 };
 
 void TestAnimation::initTestCase()
 {
     FTemplate = LoadFirstResource(kRealStyleBook, TemplateSourcePath());
+    FClock = std::make_unique<TManualAnimationClock>();
 }
 
 void TestAnimation::init()
@@ -233,11 +237,11 @@ void TestAnimation::hoverPart()
     QVERIFY2(std::abs(value() - midValue) < 1e-6, qPrintable(QString::number(value())));
     animation->resume();
 
-    // On the real clock it keeps swinging over the whole range while the pointer stays.
+    // As the clock goes on it keeps swinging over the whole range while the pointer stays.
     double seenLow = value();
     double seenHigh = value();
     const double slack = (high - low) * 0.15;
-    const bool swung = QTest::qWaitFor([&] {
+    const bool swung = FClock->AdvanceUntil([&] {
         seenLow = std::min(seenLow, value());
         seenHigh = std::max(seenHigh, value());
         return seenLow <= low + slack && seenHigh >= high - slack;
@@ -282,7 +286,7 @@ void TestAnimation::removingHoveredItemStopsItsAnimation()
     SendEnter(hovered);
     QVERIFY(AnyRunning(hovered));
     // Past the delay, really ticking.
-    QVERIFY(QTest::qWaitFor([&] { return value() != before; }, 3000));
+    QVERIFY(FClock->AdvanceUntil([&] { return value() != before; }, 3000));
 
     // It gets no Leave: the item goes off screen under the pointer.
     list->List.RemoveObject(item);
@@ -293,7 +297,7 @@ void TestAnimation::removingHoveredItemStopsItsAnimation()
     QCOMPARE(value(), restValue);
 
     // Nothing ticks afterwards: the property stays where the stop left it.
-    QVERIFY(!QTest::qWaitFor([&] { return value() != restValue || AnyRunning(&list->List); }, 600));
+    QVERIFY(!FClock->AdvanceUntil([&] { return value() != restValue || AnyRunning(&list->List); }, 600));
 }
 
 void TestAnimation::modalBoxWhileHoveringLeavesNothingRunning()
