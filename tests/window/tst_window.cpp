@@ -193,7 +193,7 @@ void TestForm2::bandsKeepHeightsOnResize()
 
 void TestForm2::tabGoesListThenButtons()
 {
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     form->ListBox1->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), form->ListBox1);
 
@@ -238,7 +238,7 @@ void TestForm2::pressingAddRepaintsNoLabel()
 
 void TestForm2::addKeepsSelection()
 {
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     form->ListBox1->SetItemIndex(1);
     TListBoxItem *selected = form->ListBox1->Selected();
     QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
@@ -264,7 +264,7 @@ void TestForm2::removeWithNothingSelectedAsks()
 {
     QFETCH(int, clicks);
     QFETCH(bool, selectThenClear);
-    QVERIFY(ShowWithItems(form.get(), clicks));
+    QVERIFY(ShowWithItems(form.get(), 2 * clicks));
     if (selectThenClear) {
         form->ListBox1->SetItemIndex(1);
         form->ListBox1->SetItemIndex(-1);
@@ -294,7 +294,7 @@ void TestForm2::removeSelectedItemKeepsItOwned_data()
 void TestForm2::removeSelectedItemKeepsItOwned()
 {
     QFETCH(int, index);
-    QVERIFY(ShowWithItems(form.get(), 2));
+    QVERIFY(ShowWithItems(form.get(), 4));
     TListBox *list = form->ListBox1;
     QVector<TListBoxItem *> before;
     for (int i = 0; i < list->Count(); ++i)
@@ -376,8 +376,7 @@ void TestForm2::statusLineShowsJustTheNewText()
     TLabel *line = form->Label2;
     auto onScreen = [&] {
         Settle();
-        const QRect area(line->mapTo(form.get(), QPoint()), line->size());
-        return form->screen()->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+        return OnScreen(line);
     };
     // The first text is on screen before the changes.
     line->SetText(texts.first());
@@ -410,10 +409,7 @@ void TestForm2::statusLineIsRepaintedInTheTurnItIsWritten()
     QFETCH(QStringList, texts);
     QVERIFY(ShowAndActivate(form.get()));
     TLabel *line = form->Label2;
-    auto shown = [&] {
-        const QRect area(line->mapTo(form.get(), QPoint()), line->size());
-        return form->screen()->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
-    };
+    auto shown = [&] { return OnScreen(line); };
     line->SetText(texts.first());
     Settle();
     for (const QString &text : texts.mid(1))
@@ -429,7 +425,7 @@ void TestForm2::selectionChangeUpdatesStatusLines()
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QString, selectionLine);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     form->ListBox1->SetItemIndex(from);
     form->Label2->SetText(QStringLiteral("stale"));
 
@@ -461,7 +457,7 @@ void TestForm2::keysMoveSelection()
     QFETCH(int, from);
     QFETCH(int, key);
     QFETCH(int, to);
-    QVERIFY(ShowWithItems(form.get(), 2));
+    QVERIFY(ShowWithItems(form.get(), 4));
     form->ListBox1->SetItemIndex(from);
     form->ListBox1->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(form->ListBox1->hasFocus());
@@ -486,7 +482,7 @@ void TestForm2::clickOnTopBandSelectsWithoutReport_data()
 void TestForm2::clickOnTopBandSelectsWithoutReport()
 {
     QFETCH(bool, onTopLabel);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TListBoxItem *second = form->ListBox1->ItemByIndex(1);
     auto *name = PartOf<TLabel>(second, kNamePart);
     QVERIFY(name);
@@ -530,7 +526,7 @@ void TestForm2::wiredPartShowsHintAndReportsClick()
     QFETCH(QString, part);
     QFETCH(QString, className);
     QFETCH(QString, hint);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     // The other item is selected: a part click must not change that.
     const int selected = 1 - item;
     form->ListBox1->SetItemIndex(selected);
@@ -599,7 +595,7 @@ void TestForm2::clickReportNamesLabelsAndImagesOnly()
         sender = std::make_unique<QObject>();
     sender->setObjectName(QStringLiteral("SomeSender"));
 
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TLabel *wired = PartOf<TLabel>(form->ListBox1->ItemByIndex(0), kLabelPart);
     QVERIFY(wired && wired->OnClick());
     TMessageRecorder messages;
@@ -610,7 +606,7 @@ void TestForm2::clickReportNamesLabelsAndImagesOnly()
 
 void TestForm2::rebuiltPresentationDropsWiring()
 {
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TListBoxItem *item = form->ListBox1->ItemByIndex(0);
     QPointer<TLabel> oldLabel = PartOf<TLabel>(item, kLabelPart);
     QVERIFY(oldLabel && oldLabel->Name().startsWith(QStringLiteral("Lb_")));
