@@ -61,13 +61,14 @@ void TLimitList::AddItem()
     item->setObjectName(name);
     item->setGeometry(0, (FSlotFill[0] - 1) * kItemHeight, width, kItemHeight);
 
-    // The same rects the template's alignment gives a 100-high item of this width.
-    const int left = 3, top = 1, inner = width - 6, band = 50, strip = 48;
+    // The same rects the template's alignment gives an item of this width.
+    using namespace ItemGeometry;
+    const QRect text = TextArea(width);
 
     auto *nameLabel = new TLabel(item);
-    nameLabel->setObjectName(QStringLiteral("LbTextOnTop"));
+    nameLabel->setObjectName(kNamePart);
     nameLabel->SetText(name);
-    nameLabel->setGeometry(left + inner - 257, top, 257, band);
+    nameLabel->setGeometry(NameRect(width));
 
     auto *diskette = new TImage(item);
     diskette->SetName(QStringLiteral("Img_") + QString::number(++FImageSerial));
@@ -75,7 +76,7 @@ void TLimitList::AddItem()
     diskette->SetCursor(crHelp);
     diskette->SetHint(QStringLiteral("Please, click me im a image"));
     QObject::connect(diskette, &TControl::OnClick, item, [](QObject *) {});
-    diskette->setGeometry(left, top + band, 50, strip);
+    diskette->setGeometry(DisketteRect());
 
     auto *middle = new TLabel(item);
     middle->SetName(QStringLiteral("Lb_") + QString::number(++FLabelSerial));
@@ -85,7 +86,7 @@ void TLimitList::AddItem()
     middle->SetCursor(crHelp);
     middle->SetHint(QStringLiteral("Please, click me im a label"));
     QObject::connect(middle, &TControl::OnClick, item, [](QObject *) {});
-    middle->setGeometry(left + (inner - FMiddleWidth) / 2, top + band, FMiddleWidth, strip);
+    middle->setGeometry(text.left() + (text.width() - FMiddleWidth) / 2, kStripTop, FMiddleWidth, kStripHeight);
 
     auto *folder = new TImage(item);
     folder->SetName(QStringLiteral("Img_") + QString::number(++FImageSerial));
@@ -93,7 +94,7 @@ void TLimitList::AddItem()
     folder->SetCursor(crHelp);
     folder->SetHint(QStringLiteral("Please, click me im a image"));
     QObject::connect(folder, &TControl::OnClick, item, [](QObject *) {});
-    folder->setGeometry(left + inner - 50, top + band, 50, strip);
+    folder->setGeometry(FolderRect(width));
 
     item->show();
 }

@@ -39,11 +39,11 @@ namespace {
 // reports.
 qint64 CommandsRun = 0;
 
-constexpr int kItemHeight = 100;
+constexpr int kItemHeight = ItemGeometry::kHeight;
 constexpr int kTopBands = 105; // header panel and the two status lines above the list
 
 enum class TPart { Label, Diskette, Folder };
-const char *const kPartStyle[] = {"LbBetweenDiskAndFolder", "ImgDiskette", "ImgFolder"};
+const QString kPartStyle[] = {kLabelPart, kDiskettePart, kFolderPart};
 const char *const kPartShow[] = {"Label", "Diskette", "Folder"};
 
 struct TModelItem {
@@ -152,7 +152,7 @@ void CheckPart(const TListBoxItem *item, const TModelItem &m, TPart kind, const 
 {
     TControl *part = PartOf(item, kPartStyle[int(kind)]);
     RC_ASSERT(part != nullptr);
-    const QString name = !m.Wired ? QString::fromLatin1(kPartStyle[int(kind)])
+    const QString name = !m.Wired ? kPartStyle[int(kind)]
                          : kind == TPart::Label ? QStringLiteral("Lb_") + QString::number(m.LabelNo)
                          : QStringLiteral("Img_") + QString::number(kind == TPart::Diskette ? m.DisketteNo : m.FolderNo);
     if (part->Name() != name)
@@ -191,11 +191,11 @@ void CheckPart(const TListBoxItem *item, const TModelItem &m, TPart kind, const 
 void CheckItem(const TListBoxItem *item, const TModelItem &m, const TModel &model, bool shown)
 {
     const QString where = item->Name();
-    auto *top = qobject_cast<TLabel *>(PartOf(item, "LbTextOnTop"));
+    auto *top = qobject_cast<TLabel *>(PartOf(item, kNamePart));
     RC_ASSERT(top != nullptr);
     RC_ASSERT(top->Text() == item->Name());
     RC_ASSERT(!top->HitTest());
-    auto *middle = qobject_cast<TLabel *>(PartOf(item, "LbBetweenDiskAndFolder"));
+    auto *middle = qobject_cast<TLabel *>(PartOf(item, kLabelPart));
     RC_ASSERT(middle != nullptr);
     RC_ASSERT(middle->Text() == QStringLiteral("Click me!"));
     for (TPart kind : {TPart::Label, TPart::Diskette, TPart::Folder})
@@ -205,13 +205,13 @@ void CheckItem(const TListBoxItem *item, const TModelItem &m, const TModel &mode
     // Placement inside the item: pictures at the edges of the strip under the top band, the
     // label centred between them.
     const int w = item->width();
-    const QRect diskette = PartOf(item, "ImgDiskette")->geometry();
-    const QRect folder = PartOf(item, "ImgFolder")->geometry();
-    RC_ASSERT(diskette == QRect(3, 51, 50, 48));
-    RC_ASSERT(folder == QRect(w - 53, 51, 50, 48));
+    const QRect diskette = PartOf(item, kDiskettePart)->geometry();
+    const QRect folder = PartOf(item, kFolderPart)->geometry();
+    RC_ASSERT(diskette == ItemGeometry::DisketteRect());
+    RC_ASSERT(folder == ItemGeometry::FolderRect(w));
     const QRect label = middle->geometry();
     RC_ASSERT(std::abs(label.center().x() * 2 - w) <= 2);
-    RC_ASSERT(label.top() == 51);
+    RC_ASSERT(label.top() == ItemGeometry::kStripTop);
 }
 
 void CheckWindow(const TModel &model, TSut &sut)

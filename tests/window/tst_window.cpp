@@ -197,7 +197,7 @@ void TestForm2::bandsKeepHeightsOnResize()
 
 void TestForm2::tabGoesListThenButtons()
 {
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     form->ListBox1->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), form->ListBox1);
 
@@ -240,7 +240,7 @@ void TestForm2::pressingAddRepaintsNoLabel()
 
 void TestForm2::addKeepsSelection()
 {
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     form->ListBox1->SetItemIndex(1);
     TListBoxItem *selected = form->ListBox1->Selected();
     QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
@@ -266,7 +266,7 @@ void TestForm2::removeWithNothingSelectedAsks()
 {
     QFETCH(int, clicks);
     QFETCH(bool, selectThenClear);
-    QVERIFY(ShowWithItems(form.get(), clicks));
+    QVERIFY(ShowWithItems(form.get(), 2 * clicks));
     if (selectThenClear) {
         form->ListBox1->SetItemIndex(1);
         form->ListBox1->SetItemIndex(-1);
@@ -296,7 +296,7 @@ void TestForm2::removeSelectedItemKeepsItOwned_data()
 void TestForm2::removeSelectedItemKeepsItOwned()
 {
     QFETCH(int, index);
-    QVERIFY(ShowWithItems(form.get(), 2));
+    QVERIFY(ShowWithItems(form.get(), 4));
     TListBox *list = form->ListBox1;
     QVector<TListBoxItem *> before;
     for (int i = 0; i < list->Count(); ++i)
@@ -378,8 +378,7 @@ void TestForm2::statusLineShowsJustTheNewText()
     TLabel *line = form->Label2;
     auto onScreen = [&] {
         Settle();
-        const QRect area(line->mapTo(form.get(), QPoint()), line->size());
-        return form->screen()->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+        return OnScreen(line);
     };
     // The first text is on screen before the changes.
     line->SetText(texts.first());
@@ -412,10 +411,7 @@ void TestForm2::statusLineIsRepaintedInTheTurnItIsWritten()
     QFETCH(QStringList, texts);
     QVERIFY(ShowAndActivate(form.get()));
     TLabel *line = form->Label2;
-    auto shown = [&] {
-        const QRect area(line->mapTo(form.get(), QPoint()), line->size());
-        return form->screen()->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
-    };
+    auto shown = [&] { return OnScreen(line); };
     line->SetText(texts.first());
     Settle();
     for (const QString &text : texts.mid(1))
@@ -431,7 +427,7 @@ void TestForm2::selectionChangeUpdatesStatusLines()
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QString, selectionLine);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     form->ListBox1->SetItemIndex(from);
     form->Label2->SetText(QStringLiteral("stale"));
 
@@ -463,7 +459,7 @@ void TestForm2::keysMoveSelection()
     QFETCH(int, from);
     QFETCH(int, key);
     QFETCH(int, to);
-    QVERIFY(ShowWithItems(form.get(), 2));
+    QVERIFY(ShowWithItems(form.get(), 4));
     form->ListBox1->SetItemIndex(from);
     form->ListBox1->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(form->ListBox1->hasFocus());
@@ -488,7 +484,7 @@ void TestForm2::clickOnTopBandSelectsWithoutReport_data()
 void TestForm2::clickOnTopBandSelectsWithoutReport()
 {
     QFETCH(bool, onTopLabel);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TListBoxItem *second = form->ListBox1->ItemByIndex(1);
     auto *name = PartOf<TLabel>(second, kNamePart);
     QVERIFY(name);
@@ -532,7 +528,7 @@ void TestForm2::wiredPartShowsHintAndReportsClick()
     QFETCH(QString, part);
     QFETCH(QString, className);
     QFETCH(QString, hint);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     // The other item is selected: a part click must not change that.
     const int selected = 1 - item;
     form->ListBox1->SetItemIndex(selected);
@@ -601,7 +597,7 @@ void TestForm2::clickReportNamesLabelsAndImagesOnly()
         sender = std::make_unique<QObject>();
     sender->setObjectName(QStringLiteral("SomeSender"));
 
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TLabel *wired = PartOf<TLabel>(form->ListBox1->ItemByIndex(0), kLabelPart);
     QVERIFY(wired && wired->HasOnClick());
     TMessageRecorder messages;
@@ -612,7 +608,7 @@ void TestForm2::clickReportNamesLabelsAndImagesOnly()
 
 void TestForm2::rebuiltPresentationDropsWiring()
 {
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TListBoxItem *item = form->ListBox1->ItemByIndex(0);
     QPointer<TLabel> oldLabel = PartOf<TLabel>(item, kLabelPart);
     QVERIFY(oldLabel && oldLabel->Name().startsWith(QStringLiteral("Lb_")));
@@ -693,7 +689,7 @@ void TestForm2::reportOutlivesTheClickThatOpenedIt()
     QFETCH(bool, closes);
     const int standard = QApplication::doubleClickInterval();
     QApplication::setDoubleClickInterval(interval);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TControl *part = PartOf(form->ListBox1->ItemByIndex(0), kLabelPart);
     QVERIFY(part);
     QTRY_VERIFY(part->isVisible() && part->width() > 0);

@@ -111,8 +111,8 @@ void TestForm2Serials::firstClickAddsTwoNumberedItems()
         const QString name = QStringLiteral("MyLBitem%1").arg(i + 1);
         QCOMPARE(item->Name(), name);
         QCOMPARE(item->Text(), QString());
-        QCOMPARE(item->Height(), 100.0);
-        QCOMPARE(item->height(), 100);
+        QCOMPARE(item->Height(), double(ItemGeometry::kHeight));
+        QCOMPARE(item->height(), ItemGeometry::kHeight);
         QCOMPARE(item->StyleLookup(), QStringLiteral("MyLB_CustomStyle"));
         QCOMPARE(item->StylesData(kNamePart).toString(), name);
         QCOMPARE(item->StylesData(kLabelPart).toString(), QStringLiteral("Click me!"));
