@@ -3,6 +3,7 @@
 #include "FrameworkTypes.h"
 #include "TAlignedLayout.h"
 #include "TListBoxItem.h"
+#include "TRowGeometry.h"
 
 #include <QAbstractScrollArea>
 #include <QVector>
@@ -88,33 +89,24 @@ private:
     // Takes the item out of the list's rows and selection and off the screen; a kept item goes
     // to the holder of removed items, one being destroyed is left where it is.
     void Take(TListBoxItem *item, bool keep);
-    // The top of the item at index in content coordinates, placing the rows before it first.
-    int Top(int index) const;
-    void PlaceNext() const;
     void UpdateScrollRange();
     void UpdateItemsOnScreen();
     // Qt sends no Enter or Leave when items move under a pointer that rests: after a move,
     // the window is told once where the pointer is, as if it had moved there.
     void FollowPointerLater();
     void FollowPointer();
-    int IndexAt(int y) const;
     QRect ItemRectInViewport(int index) const;
 
     std::vector<TListBoxItem *> FItems;
     // Per row, kept beside the items so that moving rows never touches the items themselves
     // (at 20 000 items, visiting them was most of a removal).
-    // A removal or a change of height moves every row after it; rows are placed again only as
-    // far as someone looks (the view, a key), so that a removal costs the same at any size.
-    mutable std::vector<int> FOffsets; // top of each item in content coordinates, before FPlacedUpTo
-    std::vector<int> FHeights;
-    mutable int FPlacedUpTo = 0;
+    TRowGeometry FRows;
     // Items before this one carry their current index; after a removal, the rest are numbered
     // again only when someone asks for one of them.
     mutable int FNumberedUpTo = 0;
     std::unique_ptr<TItemContainers> FContainers;
     QVector<TListBoxItem *> FOnScreen;
     int FItemIndex = -1;
-    int FContentHeight = 0; // kept current on every change, placed rows or not
     bool FDisableFocusEffect = false;
     bool FFollowPending = false;
 };
