@@ -6,8 +6,6 @@
 #include "TListBoxItem.h"
 #include "TStyleBook.h"
 
-#include <QRegion>
-
 qint64 ItemSerial = 0;
 qint64 LabelSerial = 0;
 qint64 ImageSerial = 0;
@@ -30,10 +28,6 @@ TForm2::TForm2(QWidget *parent)
     StyleBook1->setObjectName(QStringLiteral("StyleBook1"));
     StyleBook1->LoadFromFileOnFirstUse(QStringLiteral(":/templates/StyleBook1.style.json"));
     Loaded();
-    // Label1 reaches under Button1's left edge (x 120 to 128), where the button's face hides it
-    // anyway. Without this every repaint of the button, on each press and release, repainted
-    // the label too; the label now paints only where it can be seen.
-    Label1->setMask(QRegion(Label1->rect()).subtracted(QRegion(Button1->geometry().translated(-Label1->pos()))));
 }
 
 void TForm2::FormCreate(QObject *)
@@ -83,14 +77,13 @@ void TForm2::ListBox1Change(QObject *)
 
 void TForm2::WireTemplateParts(TListBoxItem *Item)
 {
-    const TNotifyEvent OnPartClick = MakeNotifyEvent(this, &TForm2::TemplatePartClick);
     TLabel *Label = nullptr;
     if (Item->FindStyleResource<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"), Label)) {
         const qint64 n = ++LabelSerial;
         Label->SetName(QStringLiteral("Lb_") + QString::number(n));
         Label->SetCursor(crHelp);
         Label->SetHint(QStringLiteral("Please, click me im a label"));
-        Label->SetOnClick(OnPartClick);
+        Label->SetOnClick(this, &TForm2::TemplatePartClick);
     }
     for (const QString &PartName : {QStringLiteral("ImgDiskette"), QStringLiteral("ImgFolder")}) {
         TImage *Image = nullptr;
@@ -100,7 +93,7 @@ void TForm2::WireTemplateParts(TListBoxItem *Item)
         Image->SetName(QStringLiteral("Img_") + QString::number(n));
         Image->SetCursor(crHelp);
         Image->SetHint(QStringLiteral("Please, click me im a image"));
-        Image->SetOnClick(OnPartClick);
+        Image->SetOnClick(this, &TForm2::TemplatePartClick);
     }
 }
 

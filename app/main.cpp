@@ -1,5 +1,6 @@
 #include "TApplication.h"
 #include "Unit2.h"
+#include "listbox-items-version.h"
 
 // The program takes no command line: whatever arguments it is given are ignored.
 int main(int argc, char *argv[])

@@ -56,27 +56,27 @@ void TLimitList::AddItem()
     const int n = ++FCount;
     const int width = FWindow->width();
     const QString name = QStringLiteral("MyLBitem") + QString::number(n);
-    const TNotifyEvent onClick = [](QObject *) {};
 
     auto *item = new QWidget(slot);
     item->setObjectName(name);
     item->setGeometry(0, (FSlotFill[0] - 1) * kItemHeight, width, kItemHeight);
 
-    // The same rects the template's alignment gives a 100-high item of this width.
-    const int left = 3, top = 1, inner = width - 6, band = 50, strip = 48;
+    // The same rects the template's alignment gives an item of this width.
+    using namespace ItemGeometry;
+    const QRect text = TextArea(width);
 
     auto *nameLabel = new TLabel(item);
-    nameLabel->setObjectName(QStringLiteral("LbTextOnTop"));
+    nameLabel->setObjectName(kNamePart);
     nameLabel->SetText(name);
-    nameLabel->setGeometry(left + inner - 257, top, 257, band);
+    nameLabel->setGeometry(NameRect(width));
 
     auto *diskette = new TImage(item);
     diskette->SetName(QStringLiteral("Img_") + QString::number(++FImageSerial));
     diskette->SetMultiResBitmap(FDiskette);
     diskette->SetCursor(crHelp);
     diskette->SetHint(QStringLiteral("Please, click me im a image"));
-    diskette->SetOnClick(onClick);
-    diskette->setGeometry(left, top + band, 50, strip);
+    QObject::connect(diskette, &TControl::OnClick, item, [](QObject *) {});
+    diskette->setGeometry(DisketteRect());
 
     auto *middle = new TLabel(item);
     middle->SetName(QStringLiteral("Lb_") + QString::number(++FLabelSerial));
@@ -85,16 +85,16 @@ void TLimitList::AddItem()
     middle->SetHitTest(true);
     middle->SetCursor(crHelp);
     middle->SetHint(QStringLiteral("Please, click me im a label"));
-    middle->SetOnClick(onClick);
-    middle->setGeometry(left + (inner - FMiddleWidth) / 2, top + band, FMiddleWidth, strip);
+    QObject::connect(middle, &TControl::OnClick, item, [](QObject *) {});
+    middle->setGeometry(text.left() + (text.width() - FMiddleWidth) / 2, kStripTop, FMiddleWidth, kStripHeight);
 
     auto *folder = new TImage(item);
     folder->SetName(QStringLiteral("Img_") + QString::number(++FImageSerial));
     folder->SetMultiResBitmap(FFolder);
     folder->SetCursor(crHelp);
     folder->SetHint(QStringLiteral("Please, click me im a image"));
-    folder->SetOnClick(onClick);
-    folder->setGeometry(left + inner - 50, top + band, 50, strip);
+    QObject::connect(folder, &TControl::OnClick, item, [](QObject *) {});
+    folder->setGeometry(FolderRect(width));
 
     item->show();
 }

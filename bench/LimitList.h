@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Parts.h"
 #include "TImage.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ class TLimitList
 {
 public:
     static constexpr int kFanOut = 64;
-    static constexpr int kItemHeight = 100;
+    static constexpr int kItemHeight = ItemGeometry::kHeight;
 
     // The items go into window, which owns everything made here; items are shown as they come.
     explicit TLimitList(QWidget *window);

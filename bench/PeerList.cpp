@@ -1,5 +1,7 @@
 #include "PeerList.h"
 
+#include "Parts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -24,17 +26,18 @@ void TPeerList::AddItem()
 {
     const QString name = QStringLiteral("MyLBitem") + QString::number(++FItemSerial);
     auto *row = new QListWidgetItem(FList);
-    row->setSizeHint(QSize(0, 100));
+    row->setSizeHint(QSize(0, ItemGeometry::kHeight));
 
     auto *widget = new QWidget;
     widget->setObjectName(name);
     auto *column = new QVBoxLayout(widget);
-    column->setContentsMargins(3, 1, 3, 1);
+    column->setContentsMargins(ItemGeometry::kMarginX, ItemGeometry::kMarginY, ItemGeometry::kMarginX,
+                               ItemGeometry::kMarginY);
     column->setSpacing(0);
 
     auto *nameLabel = new QLabel(name, widget);
-    nameLabel->setObjectName(QStringLiteral("LbTextOnTop"));
-    nameLabel->setFixedSize(257, 50);
+    nameLabel->setObjectName(kNamePart);
+    nameLabel->setFixedSize(ItemGeometry::kNameWidth, ItemGeometry::kBandHeight);
     nameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(nameLabel, 0, Qt::AlignRight);
 
@@ -46,7 +49,7 @@ void TPeerList::AddItem()
         image->setObjectName(QStringLiteral("Img_") + QString::number(++FImageSerial));
         image->setPixmap(pixmap);
         image->setAlignment(Qt::AlignCenter);
-        image->setFixedSize(50, 48);
+        image->setFixedSize(ItemGeometry::kPictureWidth, ItemGeometry::kStripHeight);
         image->setCursor(Qt::WhatsThisCursor);
         image->setToolTip(QStringLiteral("Please, click me im a image"));
         return image;

@@ -4,16 +4,20 @@
 #include "LimitList.h"
 #include "PeerList.h"
 
+#include "Form2Driver.h"
+#include "Hover.h"
+#include "Parts.h"
+
 #include "TApplication.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TListBox.h"
 #include "TListBoxItem.h"
 #include "Unit2.h"
+#include "listbox-items-version.h"
 
 #include <QAbstractAnimation>
 #include <QElapsedTimer>
-#include <QEnterEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -46,13 +50,6 @@ int VisibleWidgets(const QWidget *root)
 {
     const QList<QWidget *> widgets = root->findChildren<QWidget *>();
     return int(std::count_if(widgets.begin(), widgets.end(), [](const QWidget *w) { return w->isVisible(); }));
-}
-
-int RunningAnimations(const QObject *root)
-{
-    const QList<QAbstractAnimation *> animations = root->findChildren<QAbstractAnimation *>();
-    return int(std::count_if(animations.begin(), animations.end(),
-                             [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; }));
 }
 
 void ReportLevers(const QWidget *window)
@@ -92,14 +89,6 @@ void TimeSteps(int steps, int window, const std::function<void()> &step)
     ReportValue("last_ns", double(last));
 }
 
-// The pointer comes to rest on the centre of part.
-void SendEnterAt(QWidget *part)
-{
-    const QPointF centre = QRectF(part->rect()).center();
-    QEnterEvent enter(centre, part->mapTo(part->window(), centre), part->mapToGlobal(centre));
-    QCoreApplication::sendEvent(part, &enter);
-}
-
 bool ShowAndSettle(QWidget *window)
 {
     window->show();
@@ -109,14 +98,10 @@ bool ShowAndSettle(QWidget *window)
 }
 
 // Shows the window and fills it with n items as a user would, two per click.
-bool ShowWithItems(TForm2 &form, int n)
+bool ShowAndFill(TForm2 &form, int n)
 {
     const bool painted = ShowAndSettle(&form);
-    for (int i = 0; i < n / 2; ++i) {
-        form.Button1->click();
-        QCoreApplication::processEvents();
-    }
-    return painted;
+    return AddItemsByClicks(&form, n) && painted;
 }
 
 } // namespace
@@ -195,7 +180,7 @@ int RunRemoveProbe(const char *programName, int n, int removals)
 {
     TApplication app(programName);
     TForm2 form;
-    bool ok = ShowWithItems(form, n);
+    bool ok = ShowAndFill(form, n);
     ProcessEventsFor(50);
     std::vector<qint64> times;
     times.reserve(size_t(removals));
@@ -314,37 +299,32 @@ int RunWakeupProbe(const char *programName, int windowMs)
 {
     TApplication app(programName);
     TForm2 form;
-    bool ok = ShowAndSettle(&form);
-    for (int i = 0; i < 5; ++i) {
-        form.Button1->click();
-        QCoreApplication::processEvents();
-    }
+    bool ok = ShowAndFill(form, 10);
     ProcessEventsFor(300);
 
     const TWakeups idle = CountWakeups(windowMs);
     ReportValue("idle_per_s", idle.PerSecond);
     ReportValue("idle_paints", idle.Paints);
-    ReportValue("idle_running", RunningAnimations(&form));
+    ReportValue("idle_running", RunningAnimations(&form).size());
     ReportText("idle_receivers", idle.Receivers.join(QLatin1Char(',')));
 
-    TImage *part = nullptr;
     TListBoxItem *item = form.ListBox1->ItemByIndex(0);
-    ok = ok && item && item->FindStyleResource<TImage>(QStringLiteral("ImgDiskette"), part) && part->isVisible();
+    TImage *part = item ? PartOf<TImage>(item, kDiskettePart) : nullptr;
+    ok = ok && part && part->isVisible();
     if (!ok)
         return 1;
-    SendEnterAt(part);
+    SendEnter(part);
     const TWakeups hovered = CountWakeups(windowMs);
     ReportValue("hover_per_s", hovered.PerSecond);
-    ReportValue("hover_running", RunningAnimations(&form));
-    ReportValue("hover_running_part", RunningAnimations(part));
+    ReportValue("hover_running", RunningAnimations(&form).size());
+    ReportValue("hover_running_part", RunningAnimations(part).size());
     ReportText("hover_receivers", hovered.Receivers.join(QLatin1Char(',')));
 
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(part, &leave);
+    SendLeave(part);
     ProcessEventsFor(200);
     const TWakeups after = CountWakeups(windowMs);
     ReportValue("after_per_s", after.PerSecond);
-    ReportValue("after_running", RunningAnimations(&form));
+    ReportValue("after_running", RunningAnimations(&form).size());
     return 0;
 }
 
@@ -458,10 +438,7 @@ TLabel *MiddleLabelOnScreen(TListBox *list)
 {
     const QVector<TListBoxItem *> shown = list->ItemsOnScreen();
     TListBoxItem *item = shown.value(shown.size() / 2);
-    TLabel *part = nullptr;
-    if (item && item->FindStyleResource<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"), part))
-        return part;
-    return nullptr;
+    return item ? PartOf<TLabel>(item, kLabelPart) : nullptr;
 }
 
 // Times every interaction on every subject, reps times each, the subjects in turns (the
@@ -519,17 +496,15 @@ bool TimeInteractions(std::vector<TSubject> &subjects, int reps)
         {"hover_ns",
          [](TSubject &s, int) {
              if (TLabel *part = MiddleLabelOnScreen(s.Form->ListBox1))
-                 SendEnterAt(part);
+                 SendEnter(part);
          },
          [](TSubject &s, int i) {
              // A resting pointer leaves the part it was on; the next hover is on another item.
              TListBox *list = s.Form->ListBox1;
              for (TListBoxItem *item : list->ItemsOnScreen()) {
-                 TLabel *part = nullptr;
-                 if (item->FindStyleResource<TLabel>(QStringLiteral("LbBetweenDiskAndFolder"), part) && part->IsMouseOver()) {
-                     QEvent leave(QEvent::Leave);
-                     QCoreApplication::sendEvent(part, &leave);
-                 }
+                 TLabel *part = PartOf<TLabel>(item, kLabelPart);
+                 if (part && part->IsMouseOver())
+                     SendLeave(part);
              }
              list->ScrollToItem(s.Middle + 3 * i);
          },
@@ -590,8 +565,8 @@ int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps)
     TApplication app(programName);
     TForm2 small;
     TForm2 big;
-    bool ok = ShowWithItems(small, smallN);
-    ok = ShowWithItems(big, bigN) && ok;
+    bool ok = ShowAndFill(small, smallN);
+    ok = ShowAndFill(big, bigN) && ok;
     // Apart, so that on a window system each is in full view.
     small.move(0, 0);
     big.move(small.frameGeometry().width() + 40, 0);

@@ -46,19 +46,17 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${pkg_dir}/copyright @ONLY
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${pkg_dir}/changelog @ONLY)
 
 # Debian ships man pages and changelogs compressed, without a time stamp in the gzip header.
+# Only the package needs them, so no build target makes them: the install step (cpack,
+# `cmake --install`) compresses them into the build folder just before it installs them.
 find_program(LISTBOX_ITEMS_GZIP gzip REQUIRED)
-set(gzipped)
 foreach(pair "listbox-items.1|${CMAKE_CURRENT_LIST_DIR}/listbox-items.1"
              "changelog|${pkg_dir}/changelog")
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 source)
-    add_custom_command(OUTPUT ${pkg_dir}/${name}.gz
-        COMMAND ${LISTBOX_ITEMS_GZIP} -9nc ${source} > ${pkg_dir}/${name}.gz
-        DEPENDS ${source} VERBATIM)
-    list(APPEND gzipped ${pkg_dir}/${name}.gz)
+    install(CODE "execute_process(COMMAND \"${LISTBOX_ITEMS_GZIP}\" -9nc \"${source}\"
+        OUTPUT_FILE \"${pkg_dir}/${name}.gz\" COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()
-add_custom_target(listbox-items-package-docs ALL DEPENDS ${gzipped})
 
 install(FILES ${pkg_dir}/${LISTBOX_ITEMS_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${pkg_dir}/listbox-items.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -81,25 +81,20 @@ public:
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
-        if (Control()->OnClick())
+        if (Control()->HasOnClick())
             names.prepend(pressAction());
         return names;
     }
 
     void doAction(const QString &actionName) override
     {
-        if (actionName != pressAction() || !Control()->OnClick()) {
+        if (actionName != pressAction() || !Control()->HasOnClick()) {
             QAccessibleWidget::doAction(actionName);
             return;
         }
         // Deferred, as a push button's press is: the handler may run a modal box, and the
-        // assistive technology that asked must get its answer first. Same route as a click:
-        // the OnClick handler with the control as Sender.
-        QPointer<TControl> target = Control();
-        QTimer::singleShot(0, target, [target] {
-            if (const TNotifyEvent handler = target->OnClick())
-                handler(target);
-        });
+        // assistive technology that asked must get its answer first. Same route as a click.
+        QTimer::singleShot(0, Control(), &TControl::Click);
     }
 };
 

@@ -1,6 +1,8 @@
 #include "TDialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -10,6 +12,43 @@ std::function<void(const QString &)> &Presenter()
     static std::function<void(const QString &)> presenter;
     return presenter;
 }
+
+// The box opens over the window, often with its OK button where the pointer is: the second
+// click of a double click that opened it would close it before it could be read. So a press
+// on the box within the double-click interval of its opening is not taken; keys act at once.
+class TEarlyClickGuard : public QObject
+{
+public:
+    explicit TEarlyClickGuard(QWidget *box)
+        : QObject(box), FBox(box)
+    {
+        FOpened.start();
+        qApp->installEventFilter(this);
+    }
+    ~TEarlyClickGuard() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            break;
+        default:
+            return false;
+        }
+        if (FOpened.elapsed() >= QApplication::doubleClickInterval()) {
+            qApp->removeEventFilter(this); // nothing to guard any more
+            return false;
+        }
+        return watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == FBox;
+    }
+
+private:
+    QWidget *FBox;
+    QElapsedTimer FOpened;
+};
 } // namespace
 
 void ShowMessage(const QString &text)
@@ -23,6 +62,7 @@ void ShowMessage(const QString &text)
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                                                 QMessageBox::Ok, QApplication::activeWindow());
     box->setWindowModality(Qt::ApplicationModal);
+    new TEarlyClickGuard(box);
     box->exec();
     delete box.data();
 }

@@ -2,9 +2,8 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
-
-class TStyleBook;
 
 // A top-level window. Its aligned children are placed by its TAlignedLayout, from their design
 // rects and margins, whenever it is resized or one of them changes. A window description calls
@@ -30,9 +29,10 @@ public:
     void SetPosition(TFormPosition position) { FPosition = position; }
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool show);
-    // The window's own style book, consulted first by its controls; none by default.
-    TStyleBook *StyleBook() const { return FStyleBook; }
-    void SetStyleBook(TStyleBook *book) { FStyleBook = book; }
+    // The window's own style store, which its controls consult first when they look up a
+    // template; none by default. The window does not own it and forgets it when it goes.
+    QObject *StyleBook() const { return FStyleBook; }
+    void SetStyleBook(QObject *book) { FStyleBook = book; }
 
     // The controls of the description are built: place them, order the focus chain and raise
     // OnCreate.
@@ -52,7 +52,7 @@ private:
     void FollowFrame();
     QMargins FrameMargins() const;
 
-    TStyleBook *FStyleBook = nullptr;
+    QPointer<QObject> FStyleBook;
     TFormPosition FPosition = TFormPosition::Designed;
     bool FShowHint = true;
     bool FPlaced = false;

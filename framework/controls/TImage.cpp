@@ -3,15 +3,17 @@
 #include <QPainter>
 #include <QtDebug>
 
+#include <utility>
+
 TPicture::TPicture(const QImage &image)
-    : FState(std::make_shared<TState>(TState{QString(), image, true}))
+    : FState(std::make_shared<TState>(TState{QString(), image, true, {}}))
 {
 }
 
 TPicture TPicture::FromFile(const QString &path)
 {
     TPicture picture;
-    picture.FState = std::make_shared<TState>(TState{path, QImage(), false});
+    picture.FState = std::make_shared<TState>(TState{path, QImage(), false, {}});
     return picture;
 }
 
@@ -26,6 +28,21 @@ const QImage &TPicture::Image() const
             qWarning("cannot decode picture %s", qUtf8Printable(FState->Path));
     }
     return FState->Image;
+}
+
+const QImage &TPicture::ForDrawing(const QSize &deviceSize) const
+{
+    const QImage &image = Image();
+    if (image.isNull() || deviceSize.isEmpty())
+        return image;
+    QImage *drawn = FState->Drawn;
+    if (drawn[0].size() != deviceSize) {
+        std::swap(drawn[0], drawn[1]);
+        if (drawn[0].size() != deviceSize)
+            drawn[0] = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                           .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return drawn[0];
 }
 
 const TBitmapItem *TBitmapMultiResolution::ItemForScale(double scale) const
@@ -101,5 +118,9 @@ void TImage::paintEvent(QPaintEvent *)
         painter.rotate(RotationAngle());
         painter.translate(-centre);
     }
-    painter.drawImage(PictureRect(), item->Image.Image());
+    const QRectF target = PictureRect();
+    const qreal ratio = devicePixelRatioF();
+    const QSize deviceSize = (target.size() * ratio).toSize();
+    // Drawn at its own size, an upright picture is copied, not scaled and converted again.
+    painter.drawImage(target, item->Image.ForDrawing(deviceSize));
 }

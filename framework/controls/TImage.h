@@ -20,6 +20,9 @@ public:
 
     const QImage &Image() const;
     operator const QImage &() const { return Image(); }
+    // The picture scaled to deviceSize pixels in the format the painter draws fastest, made
+    // once per size and shared by every copy (the last two sizes are kept: 1x and 2x screens).
+    const QImage &ForDrawing(const QSize &deviceSize) const;
     bool isNull() const { return Image().isNull(); }
     QSize size() const { return Image().size(); }
 
@@ -28,6 +31,7 @@ private:
         QString Path;
         QImage Image;
         bool Decoded = false;
+        QImage Drawn[2]; // ForDrawing's, newest first
     };
     std::shared_ptr<TState> FState;
 };
@@ -45,7 +49,6 @@ struct TBitmapMultiResolution {
     // The variant that suits a device pixel ratio best: the smallest scale at or above it,
     // else the largest one.
     const TBitmapItem *ItemForScale(double scale) const;
-    bool IsEmpty() const { return Items.isEmpty(); }
 };
 Q_DECLARE_METATYPE(TBitmapMultiResolution)
 

@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include <array>
 #include <cmath>
 
 TLabel::TLabel(QWidget *parent)
@@ -14,88 +13,27 @@ TLabel::TLabel(QWidget *parent)
     SetSize(QSizeF(120, 17));
 }
 
-namespace {
-struct TMeasured {
-    QFont Font;
-    QString Text;
-    double Advance = 0;
-    double Height = 0;
-    bool Valid = false;
-};
-
-// Every templated item measures the same few texts, and status lines keep their first words,
-// while shaping a text costs more than building the label: the last few measurements are
-// kept (GUI thread only).
-const TMeasured &Measure(const QFont &font, const QString &text)
-{
-    static std::array<TMeasured, 4> recent;
-    static size_t next = 0;
-    for (const TMeasured &measured : recent)
-        if (measured.Valid && measured.Text == text && measured.Font == font)
-            return measured;
-    const QFontMetricsF metrics(font);
-    TMeasured &slot = recent[next];
-    slot = TMeasured{font, text, metrics.horizontalAdvance(text), metrics.height(), true};
-    next = (next + 1) % recent.size();
-    return slot;
-}
-} // namespace
-
 void TLabel::SetText(const QString &text)
 {
-    if (FText == text)
+    if (Text() == text)
         return;
-    // Drawn in its own font and whole: only then do the kept words stay where they were.
-    if (!FShown)
-        FShown = TShownText{FText, FFitted && FFitted->Font == font() && !FFitted->Elided};
+    StoreText(text);
+    update();
+    NotifyAccessibleNameChanged(this);
+}
+
+void TLabel::StoreText(const QString &text)
+{
     FText = text;
     FFitted.reset();
     if (FAutoSize)
         FitToText();
-    UpdateChangedText();
-    NotifyAccessibleNameChanged(this);
 }
 
 bool TLabel::IsOneLineFromLeft() const
 {
     return !FWordWrap && FTextAlign == TTextAlign::Leading && layoutDirection() == Qt::LeftToRight
            && !FText.contains(QLatin1Char('\n'));
-}
-
-void TLabel::UpdateChangedText()
-{
-    // A status line changes at its end ("ListBox Item(s): 12" to "... 14"): the words it keeps
-    // up to the last space they share stay where they were, so only the rest is repainted.
-    const QString &before = FShown->Text;
-    qsizetype same = 0;
-    const qsizetype common = std::min(before.size(), FText.size());
-    while (same < common && before[same] == FText[same])
-        ++same;
-    const qsizetype kept = same > 0 ? FText.lastIndexOf(QLatin1Char(' '), same - 1) + 1 : 0;
-    if (FAutoSize || kept <= 0 || !FShown->Whole || !IsOneLineFromLeft() || before.contains(QLatin1Char('\n'))) {
-        update();
-        FShown.reset();
-        return;
-    }
-    const int left = std::max(0, int(std::floor(Measure(font(), FText.left(kept)).Advance)) - 1);
-    update(QRect(left, 0, width() - left, height()));
-    // Whether the text still fits in the label's own font is measured once per turn of the
-    // event loop, however often the text changed in it (a click writes the count line twice),
-    // and before the repaint: the queued call is delivered before the window's update request,
-    // which Qt posts at a lower priority.
-    if (!FFitCheckPending) {
-        FFitCheckPending = true;
-        QMetaObject::invokeMethod(this, &TLabel::CheckFitBeforeRepaint, Qt::QueuedConnection);
-    }
-}
-
-void TLabel::CheckFitBeforeRepaint()
-{
-    FFitCheckPending = false;
-    FShown.reset();
-    // A text that now needs a smaller font moves all of its words.
-    if (const TFittedText &now = Fitted(); now.Font != font() || now.Elided)
-        update();
 }
 
 void TLabel::SetAutoSize(bool autoSize)
@@ -120,8 +58,8 @@ void TLabel::SetTextAlign(TTextAlign align)
 
 QSize TLabel::sizeHint() const
 {
-    const TMeasured &measured = Measure(font(), FText);
-    return QSize(int(std::ceil(measured.Advance)), int(std::ceil(measured.Height)));
+    const TTextExtent extent = MeasureText(font(), FText);
+    return QSize(int(std::ceil(extent.Advance)), int(std::ceil(extent.Height)));
 }
 
 void TLabel::FitToText()
@@ -155,13 +93,7 @@ void TLabel::resizeEvent(QResizeEvent *event)
 
 int TLabel::TextFlags() const
 {
-    int flags = Qt::AlignVCenter | (FWordWrap ? Qt::TextWordWrap : 0);
-    switch (FTextAlign) {
-    case TTextAlign::Leading: flags |= Qt::AlignLeading; break;
-    case TTextAlign::Center: flags |= Qt::AlignHCenter; break;
-    case TTextAlign::Trailing: flags |= Qt::AlignTrailing; break;
-    }
-    return flags;
+    return TextFlagsFor(FTextAlign, FWordWrap);
 }
 
 const TFittedText &TLabel::Fitted()

@@ -10,6 +10,8 @@
 // a text that does not fit its size is drawn in a smaller font (see FitText), elided with the
 // whole text as its hint only below a legible size. Labels are transparent for the mouse
 // unless HitTest is turned on.
+//
+// Every change of the text repaints the whole label; TStatusLabel repaints less.
 class TLabel : public TControl
 {
     Q_OBJECT
@@ -22,7 +24,8 @@ public:
     explicit TLabel(QWidget *parent = nullptr);
 
     QString Text() const { return FText; }
-    void SetText(const QString &text);
+    // Virtual so that the window description's setter reaches a derived label's own.
+    virtual void SetText(const QString &text);
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool autoSize);
     bool WordWrap() const { return FWordWrap; }
@@ -38,17 +41,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void DesignRectChanged() override;
 
+    // Stores the text and measures again what depends on it, without repainting.
+    void StoreText(const QString &text);
+    // The font and text to paint with, measured again only after the text, font or size changed.
+    const TFittedText &Fitted();
+    // Whether the text is drawn whole, in the label's own font, as last measured.
+    bool DrawnWholeInOwnFont() const { return FFitted && FFitted->Font == font() && !FFitted->Elided; }
+    // One line drawn from the left edge, the case that needs no layout pass.
+    bool IsOneLineFromLeft() const;
+
 private:
     void FitToText();
     int TextFlags() const;
-    // The font and text to paint with, measured again only after the text, font or size changed.
-    const TFittedText &Fitted();
-    // One line drawn from the left edge, the case that needs no layout pass.
-    bool IsOneLineFromLeft() const;
-    // Repaints what the change of the text from FShown can have changed on screen.
-    void UpdateChangedText();
-    // Repaints the whole label when the new text no longer fits whole in its own font.
-    void CheckFitBeforeRepaint();
 
     QString FText;
     TTextAlign FTextAlign = TTextAlign::Leading;
@@ -57,12 +61,4 @@ private:
     bool FFitting = false;
     std::optional<TFittedText> FFitted;
     QString FElidedHint; // the whole text, as the hint while the text is elided
-    // What the screen shows from the first change of the text until the next repaint: the
-    // text, and whether it is drawn whole in the label's own font.
-    struct TShownText {
-        QString Text;
-        bool Whole = false;
-    };
-    std::optional<TShownText> FShown;
-    bool FFitCheckPending = false;
 };

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -49,4 +50,24 @@ void HintWholeTextWhileElided(QWidget *widget, const TFittedText &fitted, const 
     givenHint = ours ? wanted : QString();
     if (ours)
         widget->setToolTip(wanted);
+}
+
+TTextExtent MeasureText(const QFont &font, const QString &text)
+{
+    struct TMeasured {
+        QFont Font;
+        QString Text;
+        TTextExtent Extent;
+        bool Valid = false;
+    };
+    static std::array<TMeasured, 4> recent;
+    static size_t next = 0;
+    for (const TMeasured &measured : recent)
+        if (measured.Valid && measured.Text == text && measured.Font == font)
+            return measured.Extent;
+    const QFontMetricsF metrics(font);
+    TMeasured &slot = recent[next];
+    slot = TMeasured{font, text, {metrics.horizontalAdvance(text), metrics.height()}, true};
+    next = (next + 1) % recent.size();
+    return slot.Extent;
 }

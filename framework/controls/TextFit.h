@@ -21,6 +21,15 @@ constexpr double kSmallestFittedPointSize = 6.0;
 // A font without a point size (pixel-sized) is never shrunk.
 TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags);
 
+// Advance and height of text set in font on one line. The last few texts measured are kept
+// (GUI thread only): every templated item measures the same few texts, and status lines keep
+// their first words, while shaping a text costs more than building a label.
+struct TTextExtent {
+    double Advance = 0;
+    double Height = 0;
+};
+TTextExtent MeasureText(const QFont &font, const QString &text);
+
 // Keeps widget's hint in step with fitted: the whole text as the hint while the text is
 // elided (unless the widget has a hint of its own), no hint again once it is whole, whatever
 // the text became. givenHint remembers the hint given, empty for none, between calls.

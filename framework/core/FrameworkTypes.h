@@ -3,10 +3,7 @@
 #include <QObject>
 #include <QMarginsF>
 #include <QMetaType>
-#include <QPointer>
 #include <QString>
-
-#include <functional>
 
 // Value types shared by every control of the framework layer. They live in a Q_NAMESPACE so
 // that template data and window descriptions can name them as text ("Top", "crHelp").
@@ -39,6 +36,19 @@ Q_ENUM_NS(TTextAlign)
 
 Q_DECLARE_METATYPE(QMarginsF)
 
+// Place among the siblings in the keyboard focus order: a window orders its focus chain by it
+// when it is loaded (TForm). Declare the property with T_TAB_ORDER_PROPERTY.
+class TTabOrdered
+{
+public:
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int order) { FTabOrder = order; }
+
+private:
+    int FTabOrder = 0;
+};
+#define T_TAB_ORDER_PROPERTY Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+
 using Framework::TAlignLayout;
 using Framework::TCursor;
 using Framework::TImageWrapMode;
@@ -47,16 +57,15 @@ using Framework::crDefault;
 using Framework::crHelp;
 using Framework::crHandPoint;
 
-// An event handler: called with the object that raised the event as Sender.
-using TNotifyEvent = std::function<void(QObject *Sender)>;
-
-// Binds a handler method to its receiver; the handler is skipped once the receiver is gone.
-template <class Receiver>
-TNotifyEvent MakeNotifyEvent(Receiver *receiver, void (Receiver::*method)(QObject *))
+// Qt's text flags for a text drawn vertically centred, aligned horizontally by align, wrapped
+// at word boundaries when wordWrap is on.
+inline int TextFlagsFor(TTextAlign align, bool wordWrap)
 {
-    QPointer<Receiver> guard(receiver);
-    return [guard, method](QObject *sender) {
-        if (guard)
-            (guard.data()->*method)(sender);
-    };
+    int flags = Qt::AlignVCenter | (wordWrap ? Qt::TextWordWrap : 0);
+    switch (align) {
+    case TTextAlign::Leading: flags |= Qt::AlignLeading; break;
+    case TTextAlign::Center: flags |= Qt::AlignHCenter; break;
+    case TTextAlign::Trailing: flags |= Qt::AlignTrailing; break;
+    }
+    return flags;
 }

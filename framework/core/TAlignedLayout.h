@@ -22,6 +22,14 @@ public:
     virtual TAlignNode *AlignChild(int) const { return nullptr; }
 };
 
+// The alignment settings of a TAlignedWidget as properties, for the class declaration of a
+// QObject that is one: window descriptions and templates set them by name.
+#define T_ALIGNED_WIDGET_PROPERTIES                                         \
+    Q_PROPERTY(Framework::TAlignLayout Align READ Align WRITE SetAlign)    \
+    Q_PROPERTY(QMarginsF Margins READ Margins WRITE SetMargins)            \
+    Q_PROPERTY(QPointF Position READ Position WRITE SetPosition)           \
+    Q_PROPERTY(QSizeF Size READ Size WRITE SetSize)
+
 // The alignment settings of a widget: its alignment, outer margins and design rect (position
 // and size in its parent's coordinates, as the window description or template gives them).
 // Alignment places the widget from these without changing them. A change asks the parent's

@@ -15,19 +15,6 @@ TControl::TControl(QWidget *parent)
 
 TControl::~TControl() = default;
 
-namespace {
-TControl::TAnimationMaker &AnimationMaker()
-{
-    static TControl::TAnimationMaker maker = nullptr;
-    return maker;
-}
-} // namespace
-
-void TControl::SetAnimationMaker(TAnimationMaker maker)
-{
-    AnimationMaker() = maker;
-}
-
 void TControl::SetHitTest(bool hitTest)
 {
     FHitTest = hitTest;
@@ -87,14 +74,6 @@ void TControl::mouseReleaseEvent(QMouseEvent *event)
     // Nothing of this object may be used past Click(): a handler can close the window.
 }
 
-void TControl::Click()
-{
-    if (FOnClick) {
-        const TNotifyEvent handler = FOnClick; // the handler may replace OnClick while it runs
-        handler(this);
-    }
-}
-
 void TControl::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
@@ -125,9 +104,9 @@ void TControl::SetIsMouseOver(bool over)
 
 void TControl::RaiseTrigger(const QString &property)
 {
-    if (FStyleDesc && !FStyleAnimationsMade && AnimationMaker()) {
-        FStyleAnimationsMade = true;
-        AnimationMaker()(*FStyleDesc, this);
+    if (FAnimationSource && !FAnimationsMade) {
+        FAnimationsMade = true;
+        FAnimationSource->CreateAnimations(this);
     }
     for (auto *animation : findChildren<TFloatAnimation *>(Qt::FindDirectChildrenOnly))
         animation->ProcessTrigger(this, property);

@@ -4,32 +4,41 @@
 #include "TAlignedLayout.h"
 
 #include <QMarginsF>
+#include <QMetaMethod>
 #include <QPointF>
 #include <QSizeF>
 #include <QWidget>
 
-struct TStyleNodeDesc;
+class TControl;
+
+// Makes a control's animations when a trigger first concerns them: whoever built the control
+// from a description of it. It must outlive the control or be taken from it first.
+class TAnimationSource
+{
+public:
+    virtual void CreateAnimations(TControl *target) const = 0;
+
+protected:
+    ~TAnimationSource() = default;
+};
 
 // Base of the framework's own visual controls. The component name is the QObject objectName;
 // the style name (the key that finds a part inside a templated presentation) is separate, so
 // renaming a part never breaks a look-up by its style name.
 //
 // HitTest off makes the control transparent for the mouse: presses go to what lies beneath.
-// A hit-testable control takes its presses itself and calls OnClick when a press is released
+// A hit-testable control takes its presses itself and raises OnClick when a press is released
 // over it. Opacity and RotationAngle are properties so that animations can drive them by name.
-class TControl : public QWidget, public TAlignedWidget
+class TControl : public QWidget, public TAlignedWidget, public TTabOrdered
 {
     Q_OBJECT
     Q_PROPERTY(QString StyleName READ StyleName WRITE SetStyleName)
-    Q_PROPERTY(Framework::TAlignLayout Align READ Align WRITE SetAlign)
-    Q_PROPERTY(QMarginsF Margins READ Margins WRITE SetMargins)
-    Q_PROPERTY(QPointF Position READ Position WRITE SetPosition)
-    Q_PROPERTY(QSizeF Size READ Size WRITE SetSize)
+    T_ALIGNED_WIDGET_PROPERTIES
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(bool HitTest READ HitTest WRITE SetHitTest)
     Q_PROPERTY(Framework::TCursor Cursor READ Cursor WRITE SetCursor)
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
-    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+    T_TAB_ORDER_PROPERTY
     Q_PROPERTY(double Opacity READ Opacity WRITE SetOpacity)
     Q_PROPERTY(double RotationAngle READ RotationAngle WRITE SetRotationAngle)
     Q_PROPERTY(bool IsMouseOver READ IsMouseOver)
@@ -40,13 +49,12 @@ public:
 
     QString Name() const { return objectName(); }
     void SetName(const QString &name) { setObjectName(name); }
-    // The run-time class name, "TLabel" for a label.
-    QString ClassName() const { return QString::fromLatin1(metaObject()->className()); }
 
     QString StyleName() const { return FStyleName; }
     void SetStyleName(const QString &name) { FStyleName = name; }
 
-    // Align, Margins, Position, Size and DesignRect come from TAlignedWidget.
+    // Align, Margins, Position, Size and DesignRect come from TAlignedWidget, TabOrder from
+    // TTabOrdered.
     double Height() const { return DesignRect().height(); }
     void SetHeight(double height) { SetSize(QSizeF(DesignRect().width(), height)); }
 
@@ -59,10 +67,6 @@ public:
     void SetCursor(TCursor cursor);
     QString Hint() const { return toolTip(); }
     void SetHint(const QString &hint) { setToolTip(hint); }
-    // Place among the siblings in the keyboard focus order; a window orders its focus chain
-    // by it when it is loaded.
-    int TabOrder() const { return FTabOrder; }
-    void SetTabOrder(int order) { FTabOrder = order; }
 
     double Opacity() const { return FOpacity; }
     void SetOpacity(double opacity);
@@ -71,18 +75,29 @@ public:
 
     bool IsMouseOver() const { return FIsMouseOver; }
 
-    // Called with this control as Sender when a press is released over it.
-    const TNotifyEvent &OnClick() const { return FOnClick; }
-    void SetOnClick(TNotifyEvent handler) { FOnClick = std::move(handler); }
+    // OnClick := method of receiver. The route replaces any earlier one and ends with the
+    // receiver.
+    template <class Receiver>
+    void SetOnClick(Receiver *receiver, void (Receiver::*method)(QObject *))
+    {
+        ClearOnClick();
+        connect(this, &TControl::OnClick, receiver, method);
+    }
+    void ClearOnClick() { disconnect(this, &TControl::OnClick, nullptr, nullptr); }
+    bool HasOnClick() const { return isSignalConnected(QMetaMethod::fromSignal(&TControl::OnClick)); }
+    // Raises OnClick with this control as Sender, as a click released over it does.
+    void Click() { Q_EMIT OnClick(this); }
 
-    // The template node this control was made from, if any. Its animations are made on the
-    // first trigger that concerns them, by the maker that the template layer installs.
-    using TAnimationMaker = void (*)(const TStyleNodeDesc &desc, TControl *target);
-    void SetStyleDescription(const TStyleNodeDesc *desc) { FStyleDesc = desc; }
-    static void SetAnimationMaker(TAnimationMaker maker);
+    // What makes this control's animations, once, on the first trigger that concerns them;
+    // null for none.
+    void SetAnimationSource(const TAnimationSource *source) { FAnimationSource = source; }
 
     // Stops every animation of this control and of its child controls.
     void StopAnimations();
+
+Q_SIGNALS:
+    // Raised with this control as Sender when it is clicked.
+    void OnClick(QObject *Sender);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -90,23 +105,20 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    virtual void Click();
     void SetIsMouseOver(bool over);
 
 private:
     void RaiseTrigger(const QString &property);
 
     QString FStyleName;
-    TNotifyEvent FOnClick;
-    const TStyleNodeDesc *FStyleDesc = nullptr;
+    const TAnimationSource *FAnimationSource = nullptr;
     double FOpacity = 1.0;
     double FRotationAngle = 0.0;
-    int FTabOrder = 0;
     TCursor FCursor = crDefault;
     bool FHitTest = true;
     bool FIsMouseOver = false;
     bool FPressed = false;
-    bool FStyleAnimationsMade = false;
+    bool FAnimationsMade = false;
 };
 
 // Maps a framework cursor value to Qt's pointer shape (crHelp: the arrow with a question mark).

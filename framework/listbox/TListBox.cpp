@@ -227,20 +227,16 @@ void TListBox::Append(TListBoxItem *item)
             item->hide();
         }
     }
-    const int top = FContentHeight;
+    const int top = FRows.ContentHeight();
     item->FList = this;
     item->FIndex = Count();
     if (FNumberedUpTo == Count())
         ++FNumberedUpTo;
-    if (FPlacedUpTo == Count())
-        ++FPlacedUpTo;
     FItems.push_back(item);
-    FOffsets.push_back(top);
-    FHeights.push_back(int(item->Height()));
-    FContentHeight = top + FHeights.back();
+    FRows.Append(int(item->Height()));
     UpdateScrollRange();
     const int viewTop = verticalScrollBar()->value();
-    if (top < viewTop + viewport()->height() && FContentHeight > viewTop)
+    if (top < viewTop + viewport()->height() && FRows.ContentHeight() > viewTop)
         UpdateItemsOnScreen();
 }
 
@@ -259,13 +255,9 @@ void TListBox::ForgetItem(TListBoxItem *item)
 void TListBox::Take(TListBoxItem *item, bool keep)
 {
     const int index = IndexOf(item);
-    FContentHeight -= FHeights[size_t(index)];
     FItems.erase(FItems.begin() + index);
-    FHeights.erase(FHeights.begin() + index);
-    // The tops from index on are placed again when next asked for: one fewer is enough.
-    FOffsets.pop_back();
+    FRows.Remove(index);
     FNumberedUpTo = std::min(FNumberedUpTo, index);
-    FPlacedUpTo = std::min(FPlacedUpTo, index);
     item->FList = nullptr;
     item->FIndex = -1;
     item->StopAnimations();
@@ -292,13 +284,10 @@ void TListBox::ItemHeightChanged(TListBoxItem *item)
     if (item->FList != this)
         return;
     const int index = IndexOf(item);
-    const int height = int(item->Height());
-    FContentHeight += height - FHeights[size_t(index)];
-    FHeights[size_t(index)] = height;
-    FPlacedUpTo = std::min(FPlacedUpTo, index + 1);
+    FRows.SetHeight(index, int(item->Height()));
     UpdateScrollRange();
     // An item below the view moves nothing on screen: new items take their height there.
-    if (Top(index) < verticalScrollBar()->value() + viewport()->height())
+    if (FRows.Top(index) < verticalScrollBar()->value() + viewport()->height())
         UpdateItemsOnScreen();
 }
 
@@ -325,26 +314,12 @@ void TListBox::ItemPressed(TListBoxItem *item)
     SetItemIndex(item->Index());
 }
 
-int TListBox::Top(int index) const
-{
-    while (FPlacedUpTo <= index)
-        PlaceNext();
-    return FOffsets[size_t(index)];
-}
-
-void TListBox::PlaceNext() const
-{
-    const int i = FPlacedUpTo;
-    FOffsets[size_t(i)] = i > 0 ? FOffsets[size_t(i - 1)] + FHeights[size_t(i - 1)] : 0;
-    ++FPlacedUpTo;
-}
-
 void TListBox::ScrollToItem(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    const int top = Top(index);
-    const int bottom = top + FHeights[size_t(index)];
+    const int top = FRows.Top(index);
+    const int bottom = top + FRows.Height(index);
     QScrollBar *bar = verticalScrollBar();
     if (top < bar->value())
         bar->setValue(top);
@@ -360,15 +335,16 @@ void TListBox::keyPressEvent(QKeyEvent *event)
     }
     const int last = Count() - 1;
     const int current = FItemIndex;
-    const int page = std::max(1, viewport()->height() / std::max(1, int(FItems.front()->Height())));
+    const int viewTop = verticalScrollBar()->value();
+    const int viewHeight = viewport()->height();
     int next = current;
     switch (event->key()) {
     case Qt::Key_Up: next = current < 0 ? 0 : std::max(0, current - 1); break;
     case Qt::Key_Down: next = current < 0 ? 0 : std::min(last, current + 1); break;
     case Qt::Key_Home: next = 0; break;
     case Qt::Key_End: next = last; break;
-    case Qt::Key_PageUp: next = std::max(0, current - page); break;
-    case Qt::Key_PageDown: next = std::min(last, std::max(0, current) + page); break;
+    case Qt::Key_PageUp: next = FRows.PageUp(current, viewTop, viewHeight); break;
+    case Qt::Key_PageDown: next = FRows.PageDown(current, viewTop, viewHeight); break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
         return;
@@ -420,7 +396,7 @@ void TListBox::focusOutEvent(QFocusEvent *event)
 void TListBox::UpdateScrollRange()
 {
     QScrollBar *bar = verticalScrollBar();
-    const int maximum = std::max(0, FContentHeight - viewport()->height());
+    const int maximum = std::max(0, FRows.ContentHeight() - viewport()->height());
     bar->setPageStep(std::max(1, viewport()->height()));
     // The scroll area lays out its bars again at the next turn of the loop after every change
     // of the range, which cost a tenth of adding an item. Only a change that shows or hides
@@ -430,18 +406,9 @@ void TListBox::UpdateScrollRange()
     bar->setRange(0, maximum);
 }
 
-int TListBox::IndexAt(int y) const
-{
-    // The last item whose top is at or above y: rows are placed on until one starts below y.
-    while (FPlacedUpTo < Count() && (FPlacedUpTo == 0 || FOffsets[size_t(FPlacedUpTo - 1)] <= y))
-        PlaceNext();
-    const auto it = std::upper_bound(FOffsets.begin(), FOffsets.begin() + FPlacedUpTo, y);
-    return int(it - FOffsets.begin()) - 1;
-}
-
 QRect TListBox::ItemRectInViewport(int index) const
 {
-    return QRect(0, Top(index) - verticalScrollBar()->value(), viewport()->width(), FHeights[size_t(index)]);
+    return QRect(0, FRows.Top(index) - verticalScrollBar()->value(), viewport()->width(), FRows.Height(index));
 }
 
 void TListBox::UpdateItemsOnScreen()
@@ -451,8 +418,8 @@ void TListBox::UpdateItemsOnScreen()
 
     QVector<TListBoxItem *> onScreen;
     QVector<QRect> rows;
-    for (int i = std::max(0, IndexAt(viewTop)); i < Count() && Top(i) < viewTop + height; ++i)
-        if (FHeights[size_t(i)] > 0) {
+    for (int i = std::max(0, FRows.IndexAt(viewTop)); i < Count() && FRows.Top(i) < viewTop + height; ++i)
+        if (FRows.Height(i) > 0) {
             FItems[size_t(i)]->FIndex = i;
             onScreen.push_back(FItems[size_t(i)]);
             rows.push_back(ItemRectInViewport(i));
@@ -489,4 +456,63 @@ void TListBox::FollowPointer()
         return; // the window went from under the pointer: its own Leave follows
     QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, QGuiApplication::keyboardModifiers());
     QCoreApplication::sendEvent(window, &move);
+}
+
+// The item's side of its dealings with the list.
+
+QWidget *TListBoxItem::InitialParentFor(QObject *owner)
+{
+    if (auto *list = qobject_cast<TListBox *>(owner))
+        return list->ContainerForNewItem();
+    return qobject_cast<QWidget *>(owner);
+}
+
+void TListBoxItem::SetParent(TListBox *list)
+{
+    if (FList == list)
+        return;
+    if (!list) {
+        FList->RemoveObject(this);
+        return;
+    }
+    list->Append(this);
+    if (FNeedStyle || (!FStyleLookup.isEmpty() && !FPresentation))
+        ApplyStyleLookup();
+}
+
+void TListBoxItem::LeaveList()
+{
+    if (FList)
+        FList->ForgetItem(this);
+}
+
+int TListBoxItem::Index() const
+{
+    return FList ? FList->IndexOf(this) : -1;
+}
+
+bool TListBoxItem::IsSelected() const
+{
+    return FList && FList->Selected() == this;
+}
+
+bool TListBoxItem::ShowsFocus() const
+{
+    return IsSelected() && FList->hasFocus();
+}
+
+void TListBoxItem::DesignRectChanged()
+{
+    if (FList)
+        FList->ItemHeightChanged(this);
+}
+
+void TListBoxItem::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && FList) {
+        event->accept();
+        FList->ItemPressed(this);
+        return;
+    }
+    TControl::mousePressEvent(event);
 }

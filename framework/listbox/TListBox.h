@@ -3,6 +3,7 @@
 #include "FrameworkTypes.h"
 #include "TAlignedLayout.h"
 #include "TListBoxItem.h"
+#include "TRowGeometry.h"
 
 #include <QAbstractScrollArea>
 #include <QVector>
@@ -21,14 +22,11 @@ class TItemContainers;
 // OnChange is raised whenever the selected item changes: by a click, by the keyboard (Up,
 // Down, Home, End, Page Up, Page Down) or by SetItemIndex, and when the selected item is
 // taken out of the list.
-class TListBox : public QAbstractScrollArea, public TAlignedWidget, public TItemList
+class TListBox : public QAbstractScrollArea, public TAlignedWidget, public TTabOrdered
 {
     Q_OBJECT
-    Q_PROPERTY(Framework::TAlignLayout Align READ Align WRITE SetAlign)
-    Q_PROPERTY(QMarginsF Margins READ Margins WRITE SetMargins)
-    Q_PROPERTY(QPointF Position READ Position WRITE SetPosition)
-    Q_PROPERTY(QSizeF Size READ Size WRITE SetSize)
-    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+    T_ALIGNED_WIDGET_PROPERTIES
+    T_TAB_ORDER_PROPERTY
     Q_PROPERTY(bool DisableFocusEffect READ DisableFocusEffect WRITE SetDisableFocusEffect)
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
     Q_PROPERTY(int Count READ Count)
@@ -37,9 +35,7 @@ public:
     explicit TListBox(QWidget *parent = nullptr);
     ~TListBox() override;
 
-    // Align, Margins, Position and Size come from TAlignedWidget.
-    int TabOrder() const { return FTabOrder; }
-    void SetTabOrder(int order) { FTabOrder = order; }
+    // Align, Margins, Position and Size come from TAlignedWidget, TabOrder from TTabOrdered.
     bool DisableFocusEffect() const { return FDisableFocusEffect; }
     void SetDisableFocusEffect(bool disable) { FDisableFocusEffect = disable; }
     QString Hint() const { return toolTip(); }
@@ -48,27 +44,17 @@ public:
     int Count() const { return int(FItems.size()); }
     TListBoxItem *ItemByIndex(int index) const;
     // The selected item, or null.
-    TListBoxItem *Selected() const override;
+    TListBoxItem *Selected() const;
     // Zero-based index of the selected item, -1 when none is selected.
     int ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int index);
     // Takes the item out of the list and off the screen without destroying it; the list keeps
     // owning it until the list itself is released, hidden in a holder that is never shown.
-    void RemoveObject(TListBoxItem *item) override;
+    void RemoveObject(TListBoxItem *item);
     // Scrolls as little as needed for the item at index to be fully visible.
     void ScrollToItem(int index);
     // The items on screen now, top to bottom.
     QVector<TListBoxItem *> ItemsOnScreen() const { return FOnScreen; }
-
-    // What items ask of their list (TItemList).
-    TListBox *AsListBox() override { return this; }
-    QWidget *ContainerForNewItem() override;
-    void Append(TListBoxItem *item) override;
-    void ForgetItem(TListBoxItem *item) override;
-    void ItemHeightChanged(TListBoxItem *item) override;
-    void ItemPressed(TListBoxItem *item) override;
-    bool HasFocus() const override { return hasFocus(); }
-    int IndexOf(const TListBoxItem *item) const override;
 
 Q_SIGNALS:
     void OnChange(QObject *Sender);
@@ -85,37 +71,42 @@ protected:
     void initStyleOption(QStyleOptionFrame *option) const override;
 
 private:
+    // What items ask of their list.
+    friend class TListBoxItem;
+    // The widget that a new item owned by the list starts in.
+    QWidget *ContainerForNewItem();
+    // Item Parent := list: appends the item after the last one and shows it if in view.
+    void Append(TListBoxItem *item);
+    // The item is being destroyed: the list lets go of it and leaves its widget where it is.
+    void ForgetItem(TListBoxItem *item);
+    // The item's height changed: the items below it move.
+    void ItemHeightChanged(TListBoxItem *item);
+    // A press on the item: the list takes the focus and selects it.
+    void ItemPressed(TListBoxItem *item);
+    // Zero-based position of an item of this list.
+    int IndexOf(const TListBoxItem *item) const;
+
     // Takes the item out of the list's rows and selection and off the screen; a kept item goes
     // to the holder of removed items, one being destroyed is left where it is.
     void Take(TListBoxItem *item, bool keep);
-    // The top of the item at index in content coordinates, placing the rows before it first.
-    int Top(int index) const;
-    void PlaceNext() const;
     void UpdateScrollRange();
     void UpdateItemsOnScreen();
     // Qt sends no Enter or Leave when items move under a pointer that rests: after a move,
     // the window is told once where the pointer is, as if it had moved there.
     void FollowPointerLater();
     void FollowPointer();
-    int IndexAt(int y) const;
     QRect ItemRectInViewport(int index) const;
 
     std::vector<TListBoxItem *> FItems;
     // Per row, kept beside the items so that moving rows never touches the items themselves
     // (at 20 000 items, visiting them was most of a removal).
-    // A removal or a change of height moves every row after it; rows are placed again only as
-    // far as someone looks (the view, a key), so that a removal costs the same at any size.
-    mutable std::vector<int> FOffsets; // top of each item in content coordinates, before FPlacedUpTo
-    std::vector<int> FHeights;
-    mutable int FPlacedUpTo = 0;
+    TRowGeometry FRows;
     // Items before this one carry their current index; after a removal, the rest are numbered
     // again only when someone asks for one of them.
     mutable int FNumberedUpTo = 0;
     std::unique_ptr<TItemContainers> FContainers;
     QVector<TListBoxItem *> FOnScreen;
     int FItemIndex = -1;
-    int FContentHeight = 0; // kept current on every change, placed rows or not
-    int FTabOrder = 0;
     bool FDisableFocusEffect = false;
     bool FFollowPending = false;
 };

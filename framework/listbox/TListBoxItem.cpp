@@ -9,13 +9,6 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-QWidget *TListBoxItem::InitialParentFor(QObject *owner)
-{
-    if (auto *list = dynamic_cast<TItemList *>(owner))
-        return list->ContainerForNewItem();
-    return qobject_cast<QWidget *>(owner);
-}
-
 namespace {
 // Selection colour of the list's rows, as the desktop style of the platform draws it. The fill
 // is light under every palette, so what is written on it is dark (the template's own text
@@ -35,8 +28,7 @@ TListBoxItem::TListBoxItem(QObject *owner)
 
 TListBoxItem::~TListBoxItem()
 {
-    if (FList)
-        FList->ForgetItem(this);
+    LeaveList();
     // The parts go with the item, now, as its other children do.
     if (FPresentation)
         for (TControl *part : FPresentation->Controls())
@@ -49,24 +41,6 @@ void TListBoxItem::SetText(const QString &text)
         return;
     FText = text;
     update();
-}
-
-void TListBoxItem::SetParent(TItemList *list)
-{
-    if (FList == list)
-        return;
-    if (!list) {
-        FList->RemoveObject(this);
-        return;
-    }
-    list->Append(this);
-    if (FNeedStyle || (!FStyleLookup.isEmpty() && !FPresentation))
-        ApplyStyleLookup();
-}
-
-bool TListBoxItem::IsSelected() const
-{
-    return FList && FList->Selected() == this;
 }
 
 void TListBoxItem::SetStyleLookup(const QString &name)
@@ -134,27 +108,11 @@ void TListBoxItem::SelectionChanged()
     update();
 }
 
-void TListBoxItem::DesignRectChanged()
-{
-    if (FList)
-        FList->ItemHeightChanged(this);
-}
-
 void TListBoxItem::showEvent(QShowEvent *event)
 {
     TControl::showEvent(event);
     if (FNeedStyle)
         ApplyStyleLookup();
-}
-
-void TListBoxItem::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && FList) {
-        event->accept();
-        FList->ItemPressed(this);
-        return;
-    }
-    TControl::mousePressEvent(event);
 }
 
 void TListBoxItem::paintEvent(QPaintEvent *)
@@ -169,7 +127,7 @@ void TListBoxItem::paintEvent(QPaintEvent *)
         painter.drawText(rect().adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeading, FText);
     }
     // The focus shows on the current item, so the list itself draws no focus frame.
-    if (selected && FList->HasFocus()) {
+    if (selected && ShowsFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.rect = rect().adjusted(1, 1, -1, -1);

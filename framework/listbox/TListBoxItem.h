@@ -10,39 +10,15 @@
 #include <memory>
 
 class TListBox;
-class TListBoxItem;
-
-// What an item needs of the list it is in; TListBox is the one list there is. Items talk to
-// their list only through this.
-class TItemList
-{
-public:
-    virtual TListBox *AsListBox() = 0;
-    // The widget that a new item owned by the list starts in.
-    virtual QWidget *ContainerForNewItem() = 0;
-    // Item Parent := list: appends the item after the last one and shows it if in view.
-    virtual void Append(TListBoxItem *item) = 0;
-    virtual void RemoveObject(TListBoxItem *item) = 0;
-    // The item is being destroyed: the list lets go of it and leaves its widget where it is.
-    virtual void ForgetItem(TListBoxItem *item) = 0;
-    // The item's height changed: the items below it move.
-    virtual void ItemHeightChanged(TListBoxItem *item) = 0;
-    // A press on the item: the list takes the focus and selects it.
-    virtual void ItemPressed(TListBoxItem *item) = 0;
-    virtual TListBoxItem *Selected() const = 0;
-    virtual bool HasFocus() const = 0;
-    // Zero-based position of an item of this list.
-    virtual int IndexOf(const TListBoxItem *item) const = 0;
-
-protected:
-    ~TItemList() = default;
-};
 
 // One item of a TListBox. It is created owned by a component (the list, usually) and shows
 // nothing until SetParent puts it into a list. Its look comes from the template named by
 // StyleLookup; without one it is a plain row showing its own Text. It keeps its style data
 // pairs and applies them every time its presentation is built. Its TAlignedLayout places the
 // presentation's tree inside it.
+//
+// What an item does with its list (SetParent, Index, its press, its height) is defined in
+// TListBox.cpp, beside the list's side of it: the list's plumbing stays private to the two.
 class TListBoxItem : public TControl
 {
     Q_OBJECT
@@ -59,11 +35,12 @@ public:
     QString Text() const { return FText; }
     void SetText(const QString &text);
 
-    // Parent := list: appends the item after the last item of list and shows it there.
-    void SetParent(TItemList *list);
-    TListBox *ListBox() const { return FList ? FList->AsListBox() : nullptr; }
+    // Parent := list: appends the item after the last item of list and shows it there; null
+    // takes it out of its list.
+    void SetParent(TListBox *list);
+    TListBox *ListBox() const { return FList; }
     // Zero-based position in the list, or -1 when the item is in none.
-    int Index() const { return FList ? FList->IndexOf(this) : -1; }
+    int Index() const;
     bool IsSelected() const;
 
     QString StyleLookup() const { return FStyleLookup; }
@@ -102,13 +79,17 @@ private:
     static QWidget *InitialParentFor(QObject *owner);
     // The list selected the item or took the selection from it.
     void SelectionChanged();
+    // The item is selected in a list that has the keyboard focus.
+    bool ShowsFocus() const;
+    // The item is being destroyed: its list lets go of it and leaves its widget where it is.
+    void LeaveList();
 
     TAlignedLayout *FLayout;
     QString FText;
     QString FStyleLookup;
     QVector<QPair<QString, QVariant>> FStylesData;
     std::unique_ptr<TStylePresentation> FPresentation;
-    TItemList *FList = nullptr;
+    TListBox *FList = nullptr;
     int FIndex = -1; // the position last numbered by the list; may be out of date
     bool FNeedStyle = false;
 };

@@ -12,12 +12,12 @@ namespace {
 struct TPoolEntry {
     QString Name;
     TStyleResource Resource;
-    const TStyleBook *Owner;
+    const QObject *Owner;
     quint64 Rank; // the newest registration has the highest
 };
 
 struct TPendingRead {
-    const TStyleBook *Owner;
+    const QObject *Owner;
     std::function<void()> Read;
     quint64 Rank;
 };
@@ -57,19 +57,19 @@ void TStylePool::SetPlatformStyle(const QString &name, TStyleResource resource)
         State().PlatformStyle.remove(name);
 }
 
-void TStylePool::RegisterResource(const QString &name, TStyleResource resource, const TStyleBook *owner)
+void TStylePool::RegisterResource(const QString &name, TStyleResource resource, const QObject *owner)
 {
     TPoolState &state = State();
     state.Pool.push_back({name, std::move(resource), owner, state.ReadingRank ? state.ReadingRank : ++state.LastRank});
 }
 
-void TStylePool::RegisterPendingRead(const TStyleBook *owner, std::function<void()> read)
+void TStylePool::RegisterPendingRead(const QObject *owner, std::function<void()> read)
 {
     TPoolState &state = State();
     state.PendingReads.push_back({owner, std::move(read), ++state.LastRank});
 }
 
-void TStylePool::RunPendingReads(const TStyleBook *owner)
+void TStylePool::RunPendingReads(const QObject *owner)
 {
     // One at a time: a read registers resources, and may drop pending reads of its book.
     for (;;) {
@@ -86,7 +86,7 @@ void TStylePool::RunPendingReads(const TStyleBook *owner)
     }
 }
 
-void TStylePool::UnregisterResources(const TStyleBook *owner)
+void TStylePool::UnregisterResources(const QObject *owner)
 {
     auto &pending = State().PendingReads;
     pending.erase(std::remove_if(pending.begin(), pending.end(), [owner](const TPendingRead &p) { return p.Owner == owner; }),
@@ -98,7 +98,7 @@ void TStylePool::UnregisterResources(const TStyleBook *owner)
 
 namespace {
 // The newest registration of name, by owner when one is given.
-TStyleResource FindRegistered(const QString &name, const TStyleBook *owner)
+TStyleResource FindRegistered(const QString &name, const QObject *owner)
 {
     const TPoolEntry *newest = nullptr;
     for (const TPoolEntry &entry : State().Pool)
@@ -114,7 +114,7 @@ TStyleResource TStylePool::FindResource(const QString &name, const QWidget *cont
     // A window's style book registers what it holds, like every style book does.
     if (control)
         if (const auto *form = qobject_cast<const TForm *>(control->window()))
-            if (const TStyleBook *book = form->StyleBook())
+            if (const auto *book = qobject_cast<const QObject *>(form->StyleBook()))
                 if (TStyleResource found = FindRegistered(name, book))
                     return found;
     if (TStyleResource found = State().PlatformStyle.value(name))

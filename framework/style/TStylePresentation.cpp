@@ -5,20 +5,10 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace {
-void CreateStyleAnimations(const TStyleNodeDesc &desc, TControl *target)
-{
-    for (const auto &child : desc.Children)
-        if (child->Class->Kind() == TStyleClass::Animation)
-            child->ApplyTo(child->Class->CreateAnimation(target));
-}
-} // namespace
-
 TStylePresentation::TStylePresentation(TStyleResource resource, QWidget *host)
     : FResource(std::move(resource))
     , FNodes(new TNodeState[FResource->BuiltCount])
 {
-    TControl::SetAnimationMaker(&CreateStyleAnimations);
     for (int i = 0; i < FResource->BuiltCount; ++i)
         FNodes[i].Owner = this;
     // Pre-order, as the nodes are numbered.
@@ -31,7 +21,7 @@ TStylePresentation::TStylePresentation(TStyleResource resource, QWidget *host)
             // Nodes with a style name carry the same component name until someone renames them.
             control->setObjectName(node.StyleName);
             node.ApplyTo(control);
-            control->SetStyleDescription(&node);
+            control->SetAnimationSource(&state);
             // Under a host not on screen yet, a new part is shown with it anyway; showing each
             // part itself cost a fifth of building an item.
             if (host->isVisible())
@@ -51,10 +41,18 @@ TStylePresentation::~TStylePresentation()
     // its item), so it goes at the next turn of the loop; hidden at once, it no longer shows.
     for (int i = 0; i < FResource->BuiltCount; ++i)
         if (TControl *control = FNodes[i].Control) {
+            control->SetAnimationSource(nullptr);
             control->StopAnimations();
             control->hide();
             control->deleteLater();
         }
+}
+
+void TStylePresentation::TNodeState::CreateAnimations(TControl *target) const
+{
+    for (const auto &child : Desc->Children)
+        if (child->Class->Kind() == TStyleClass::Animation)
+            child->ApplyTo(child->Class->CreateAnimation(target));
 }
 
 TAlignInput TStylePresentation::TNodeState::AlignInput() const

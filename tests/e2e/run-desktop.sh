@@ -54,8 +54,9 @@ run() { # <what> <test functions...>, in the environment given before the call
 # No window manager: the pointer that rests while the list moves.
 run plain hoverFollowsContentUnderRestingPointer windowCentredWithItsFrame
 
-# Under a window manager that frames the window.
-openbox --config-file /dev/null >"$artifacts/openbox.log" 2>&1 &
+# Under a window manager that frames the window, with a configuration of its own (an empty
+# one would put openbox's "syntax error" box on the screen, behind the window).
+openbox --config-file "$(dirname "$0")/openbox-rc.xml" >"$artifacts/openbox.log" 2>&1 &
 wm=$!
 pids+=($wm)
 sleep 1

@@ -123,7 +123,7 @@ void TestAccessibility::rolesNamesAndActions()
     QFETCH(QString, description);
     QFETCH(QStringList, actions);
 
-    QVERIFY(ShowWithItems(FForm.get(), 1));
+    QVERIFY(ShowWithItems(FForm.get(), 2));
     TListBoxItem *item = FForm->ListBox1->ItemByIndex(0);
     QAccessibleInterface *iface = nullptr;
     if (where == QLatin1String("Form2"))
@@ -149,10 +149,10 @@ void TestAccessibility::imageNameFallbacks_data()
     QTest::addColumn<QString>("componentName");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("style name, prefix dropped") << "ImgDiskette" << "" << "Img_1" << "Diskette";
+    QTest::newRow("style name, prefix dropped") << kDiskettePart << "" << "Img_1" << "Diskette";
     QTest::newRow("words of the style name") << "ImgOpenFolder" << "" << "" << "Open folder";
     QTest::newRow("no prefix to drop") << "Imgur" << "" << "" << "Imgur";
-    QTest::newRow("accessible name wins") << "ImgFolder" << "Open the folder" << "" << "Open the folder";
+    QTest::newRow("accessible name wins") << kFolderPart << "Open the folder" << "" << "Open the folder";
     QTest::newRow("no style name: component name") << "" << "" << "Image1" << "Image1";
 }
 
@@ -175,7 +175,7 @@ void TestAccessibility::imageNameFallbacks()
 void TestAccessibility::treeHoldsAllItemsInListOrderAndNoContainers()
 {
     // Ten items 100 high in a list 311 high: most of them are out of view, in hidden containers.
-    QVERIFY(ShowWithItems(FForm.get(), 5));
+    QVERIFY(ShowWithItems(FForm.get(), 10));
     TListBox *list = FForm->ListBox1;
     QAccessibleInterface *listIface = InterfaceOf(list);
 
@@ -237,7 +237,7 @@ void TestAccessibility::treeHoldsAllItemsInListOrderAndNoContainers()
 
 void TestAccessibility::pressOnItemSelectsItAndScrollsItIntoView()
 {
-    QVERIFY(ShowWithItems(FForm.get(), 5));
+    QVERIFY(ShowWithItems(FForm.get(), 10));
     TListBox *list = FForm->ListBox1;
     QSignalSpy changes(list, &TListBox::OnChange);
     QAccessibleInterface *first = InterfaceOf(list->ItemByIndex(0));
@@ -263,9 +263,9 @@ void TestAccessibility::pressOnPartReportsLikeAPointerClick_data()
 {
     QTest::addColumn<QString>("styleName");
     QTest::addColumn<QString>("className");
-    QTest::newRow("middle label") << "LbBetweenDiskAndFolder" << "TLabel";
-    QTest::newRow("diskette") << "ImgDiskette" << "TImage";
-    QTest::newRow("folder") << "ImgFolder" << "TImage";
+    QTest::newRow("middle label") << kLabelPart << "TLabel";
+    QTest::newRow("diskette") << kDiskettePart << "TImage";
+    QTest::newRow("folder") << kFolderPart << "TImage";
 }
 
 void TestAccessibility::pressOnPartReportsLikeAPointerClick()
@@ -273,7 +273,7 @@ void TestAccessibility::pressOnPartReportsLikeAPointerClick()
     QFETCH(QString, styleName);
     QFETCH(QString, className);
 
-    QVERIFY(ShowWithItems(FForm.get(), 1));
+    QVERIFY(ShowWithItems(FForm.get(), 2));
     TListBoxItem *item = FForm->ListBox1->ItemByIndex(1);
     auto *part = PartOf(item, styleName);
     QVERIFY(part);
@@ -295,7 +295,7 @@ void TestAccessibility::focusFollowsTheCurrentItem()
 {
     // Change events need an active bridge, which the offscreen platform has not (the end-to-end
     // run hears them); what a reader asks for on such an event is checked here.
-    QVERIFY(ShowWithItems(FForm.get(), 1));
+    QVERIFY(ShowWithItems(FForm.get(), 2));
     FForm->ListBox1->setFocus();
     QTRY_VERIFY(FForm->ListBox1->hasFocus());
     QAccessibleInterface *listIface = InterfaceOf(FForm->ListBox1);

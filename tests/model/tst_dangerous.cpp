@@ -89,7 +89,7 @@ private Q_SLOTS:
         if (trigger == 0)
             QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
         else
-            ClickChildAt(form, CentreIn(form, PartOf(form->ListBox1->ItemByIndex(0), "LbBetweenDiskAndFolder")));
+            ClickChildAt(form, CentreIn(form, PartOf(form->ListBox1->ItemByIndex(0), kLabelPart)));
         Settle();
 
         QVERIFY(text.startsWith(prefix));
@@ -117,7 +117,7 @@ private Q_SLOTS:
         Settle();
         const qint64 firstLabel = LabelSerial - 1;
         form.ListBox1->SetItemIndex(0);
-        TControl *part = PartOf(form.ListBox1->ItemByIndex(0), "LbBetweenDiskAndFolder");
+        TControl *part = PartOf(form.ListBox1->ItemByIndex(0), kLabelPart);
         QVERIFY(part->Name() == Name("Lb_", firstLabel));
 
         TMessageBoxAnswerer answerer;
@@ -162,16 +162,16 @@ private Q_SLOTS:
         for (int i = 0; i < 2 * kClicks; ++i) {
             const TListBoxItem *item = form.ListBox1->ItemByIndex(i);
             QCOMPARE(item->Name(), Name("MyLBitem", items + 1 + i));
-            QCOMPARE(PartOf(item, "LbBetweenDiskAndFolder")->Name(), Name("Lb_", labels + 1 + i));
-            QCOMPARE(PartOf(item, "ImgDiskette")->Name(), Name("Img_", images + 1 + 2 * i));
-            QCOMPARE(PartOf(item, "ImgFolder")->Name(), Name("Img_", images + 2 + 2 * i));
+            QCOMPARE(PartOf(item, kLabelPart)->Name(), Name("Lb_", labels + 1 + i));
+            QCOMPARE(PartOf(item, kDiskettePart)->Name(), Name("Img_", images + 1 + 2 * i));
+            QCOMPARE(PartOf(item, kFolderPart)->Name(), Name("Img_", images + 2 + 2 * i));
         }
         // The last item is reachable and wired like the first.
         form.ListBox1->ScrollToItem(2 * kClicks - 1);
         Settle();
         TMessageBoxAnswerer answerer;
         TListBoxItem *last = form.ListBox1->ItemByIndex(2 * kClicks - 1);
-        ClickChildAt(&form, CentreIn(&form, PartOf(last, "ImgFolder")));
+        ClickChildAt(&form, CentreIn(&form, PartOf(last, kFolderPart)));
         Settle();
         QCOMPARE(answerer.Texts(), QStringList{QStringLiteral("Hello World... TImage -> ") + Name("Img_", images + 4 * kClicks)});
     }

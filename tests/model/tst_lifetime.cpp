@@ -120,7 +120,7 @@ private Q_SLOTS:
     void removedItemsWaitWhereNothingIsShownOrHidden()
     {
         TForm2 form;
-        QVERIFY(ShowWithItems(&form, 40)); // 80 items, over two leaf containers
+        QVERIFY(ShowWithItems(&form, 80)); // over two leaf containers
         TListBox *list = form.ListBox1;
         std::vector<QPointer<TListBoxItem>> removed;
         for (int index : {0, 70, 37, 5}) {
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
         list->SetItemIndex(0);
         QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
-        SendEnter(PartOf(list->ItemByIndex(0), "ImgDiskette"));
+        SendEnter(PartOf(list->ItemByIndex(0), kDiskettePart));
         QVERIFY(AnyRunning(form));
         list->ItemByIndex(1)->NeedStyleLookup(); // old parts now wait for a deferred delete
         QCOMPARE(list->Count(), 8);

@@ -19,6 +19,7 @@ namespace {
 //   height N H  item N becomes H pixels high
 //   add         one item is appended
 //   end, home   the End and Home keys
+//   pgdn, pgup  the Page Down and Page Up keys, from the row they find selected
 //   bottom      the scroll bar goes to its end
 // After every step the rows on screen are compared with the heights.
 class TRowsList
@@ -73,6 +74,40 @@ public:
                  qPrintable(QStringLiteral("after %1: scroll range %2, content %3").arg(after).arg(bar->maximum()).arg(top)));
     }
 
+    // A page key from a row on screen goes at least to the last (first) row wholly on screen
+    // and no further than a view's height of rows (or to the next row with a height, when
+    // the row and it do not fit together); the row it lands on is then on screen.
+    void CheckPage(Qt::Key key, int from, int viewTop, const QString &after) const
+    {
+        const int viewHeight = List.viewport()->height();
+        const int to = List.ItemIndex();
+        std::vector<int> tops;
+        int top = 0;
+        for (int i = 0; i < List.Count(); ++i) {
+            tops.push_back(top);
+            top += int(List.ItemByIndex(i)->Height());
+        }
+        tops.push_back(top);
+        auto height = [&](int i) { return tops[size_t(i) + 1] - tops[size_t(i)]; };
+        auto wholly = [&](int i) { return height(i) > 0 && tops[size_t(i)] >= viewTop && tops[size_t(i) + 1] <= viewTop + viewHeight; };
+        const bool down = key == Qt::Key_PageDown;
+        const QString where = QStringLiteral("after %1: %2 -> %3").arg(after).arg(from).arg(to);
+        QVERIFY2(down ? to > from || from == List.Count() - 1 : to < from || from == 0, qPrintable(where));
+        for (int i = 0; i < List.Count(); ++i)
+            if (wholly(i) && (down ? i > to : i < to))
+                QFAIL(qPrintable(where + QStringLiteral(": row %1 was wholly on screen").arg(i)));
+        const int first = std::min(from, to), last = std::max(from, to);
+        bool skipsOnlyEmptyRows = true;
+        for (int i = first + 1; i < last; ++i)
+            skipsOnlyEmptyRows = skipsOnlyEmptyRows && height(i) == 0;
+        QVERIFY2(tops[size_t(last) + 1] - tops[size_t(first)] <= viewHeight || skipsOnlyEmptyRows, qPrintable(where));
+        const int shownTop = List.verticalScrollBar()->value();
+        // A row taller than the view shows from its top.
+        QVERIFY2(height(to) > viewHeight ? shownTop == tops[size_t(to)]
+                                         : tops[size_t(to)] >= shownTop && tops[size_t(to) + 1] <= shownTop + viewHeight,
+                 qPrintable(where));
+    }
+
     TListBox List;
     int Serial = 0;
 };
@@ -99,6 +134,8 @@ void TestListRows::rowsFollowHeights_data()
     QTest::newRow("removed, then appended") << "view 250 remove 250 add add bottom";
     QTest::newRow("heights above, in and below the view") << "view 120 height 50 200 height 125 0 height 121 30 height 390 70 end view 118";
     QTest::newRow("height, removal, height") << "view 80 height 81 5 remove 82 height 83 300 end home view 80";
+    QTest::newRow("pages down from the 0 px first row and back") << "home pgdn pgdn pgdn pgup pgup pgup pgup";
+    QTest::newRow("pages after heights and removals") << "height 3 400 remove 5 home pgdn pgdn pgdn pgup pgup pgup view 200 height 201 0 pgup pgdn pgdn end pgup";
     QTest::newRow("every item removed from the end") << "end remove 399 remove 398 remove 397 home";
 }
 
@@ -137,6 +174,12 @@ void TestListRows::rowsFollowHeights()
             rows.Key(Qt::Key_End);
         } else if (step == QLatin1String("home")) {
             rows.Key(Qt::Key_Home);
+        } else if (step == QLatin1String("pgdn") || step == QLatin1String("pgup")) {
+            const Qt::Key key = step == QLatin1String("pgdn") ? Qt::Key_PageDown : Qt::Key_PageUp;
+            const int from = rows.List.ItemIndex();
+            const int viewTop = rows.List.verticalScrollBar()->value();
+            rows.Key(key);
+            rows.CheckPage(key, from, viewTop, done);
         } else if (step == QLatin1String("bottom")) {
             rows.List.verticalScrollBar()->setValue(rows.List.verticalScrollBar()->maximum());
         } else {

@@ -39,11 +39,11 @@ namespace {
 // reports.
 qint64 CommandsRun = 0;
 
-constexpr int kItemHeight = 100;
+constexpr int kItemHeight = ItemGeometry::kHeight;
 constexpr int kTopBands = 105; // header panel and the two status lines above the list
 
 enum class TPart { Label, Diskette, Folder };
-const char *const kPartStyle[] = {"LbBetweenDiskAndFolder", "ImgDiskette", "ImgFolder"};
+const QString kPartStyle[] = {kLabelPart, kDiskettePart, kFolderPart};
 const char *const kPartShow[] = {"Label", "Diskette", "Folder"};
 
 struct TModelItem {
@@ -81,6 +81,15 @@ struct TModel {
         for (int i = ScrollTop / kItemHeight; i < int(Items.size()) && i * kItemHeight < bottom; ++i)
             shown.push_back(i);
         return shown;
+    }
+    // The rows wholly inside a view of the list's height whose top is at top.
+    std::vector<int> WhollyShown(int top) const
+    {
+        std::vector<int> rows;
+        for (int i = 0; i < int(Items.size()); ++i)
+            if (i * kItemHeight >= top && (i + 1) * kItemHeight <= top + ViewportHeight())
+                rows.push_back(i);
+        return rows;
     }
     bool IsShown(qint64 serial) const
     {
@@ -152,7 +161,7 @@ void CheckPart(const TListBoxItem *item, const TModelItem &m, TPart kind, const 
 {
     TControl *part = PartOf(item, kPartStyle[int(kind)]);
     RC_ASSERT(part != nullptr);
-    const QString name = !m.Wired ? QString::fromLatin1(kPartStyle[int(kind)])
+    const QString name = !m.Wired ? kPartStyle[int(kind)]
                          : kind == TPart::Label ? QStringLiteral("Lb_") + QString::number(m.LabelNo)
                          : QStringLiteral("Img_") + QString::number(kind == TPart::Diskette ? m.DisketteNo : m.FolderNo);
     if (part->Name() != name)
@@ -166,7 +175,7 @@ void CheckPart(const TListBoxItem *item, const TModelItem &m, TPart kind, const 
                          : label  ? QStringLiteral("Please, click me im a label")
                                   : QStringLiteral("Please, click me im a image");
     RC_ASSERT(part->Hint() == hint);
-    RC_ASSERT(bool(part->OnClick()) == m.Wired);
+    RC_ASSERT(part->HasOnClick() == m.Wired);
 
     const bool hovered = model.Hovered && *model.Hovered == THover{m.Serial, kind};
     RC_ASSERT(part->IsMouseOver() == hovered);
@@ -191,11 +200,11 @@ void CheckPart(const TListBoxItem *item, const TModelItem &m, TPart kind, const 
 void CheckItem(const TListBoxItem *item, const TModelItem &m, const TModel &model, bool shown)
 {
     const QString where = item->Name();
-    auto *top = qobject_cast<TLabel *>(PartOf(item, "LbTextOnTop"));
+    auto *top = qobject_cast<TLabel *>(PartOf(item, kNamePart));
     RC_ASSERT(top != nullptr);
     RC_ASSERT(top->Text() == item->Name());
     RC_ASSERT(!top->HitTest());
-    auto *middle = qobject_cast<TLabel *>(PartOf(item, "LbBetweenDiskAndFolder"));
+    auto *middle = qobject_cast<TLabel *>(PartOf(item, kLabelPart));
     RC_ASSERT(middle != nullptr);
     RC_ASSERT(middle->Text() == QStringLiteral("Click me!"));
     for (TPart kind : {TPart::Label, TPart::Diskette, TPart::Folder})
@@ -205,13 +214,13 @@ void CheckItem(const TListBoxItem *item, const TModelItem &m, const TModel &mode
     // Placement inside the item: pictures at the edges of the strip under the top band, the
     // label centred between them.
     const int w = item->width();
-    const QRect diskette = PartOf(item, "ImgDiskette")->geometry();
-    const QRect folder = PartOf(item, "ImgFolder")->geometry();
-    RC_ASSERT(diskette == QRect(3, 51, 50, 48));
-    RC_ASSERT(folder == QRect(w - 53, 51, 50, 48));
+    const QRect diskette = PartOf(item, kDiskettePart)->geometry();
+    const QRect folder = PartOf(item, kFolderPart)->geometry();
+    RC_ASSERT(diskette == ItemGeometry::DisketteRect());
+    RC_ASSERT(folder == ItemGeometry::FolderRect(w));
     const QRect label = middle->geometry();
     RC_ASSERT(std::abs(label.center().x() * 2 - w) <= 2);
-    RC_ASSERT(label.top() == 51);
+    RC_ASSERT(label.top() == ItemGeometry::kStripTop);
 }
 
 void CheckWindow(const TModel &model, TSut &sut)
@@ -353,15 +362,36 @@ struct SelectByKey : TCommand {
         const int count = int(m.Items.size());
         if (count > 0) {
             const int last = count - 1, current = m.Selected;
-            const int page = std::max(1, m.ViewportHeight() / kItemHeight);
+            // The page keys go to the last (first) row wholly on screen; from there, to the
+            // last (first) row wholly on screen once the view has moved on (back) to start
+            // (end) with the current row, and at least one row.
+            const std::vector<int> inView = m.WhollyShown(m.ScrollTop);
             int next = current;
             switch (Key) {
             case Qt::Key_Up: next = current < 0 ? 0 : std::max(0, current - 1); break;
             case Qt::Key_Down: next = current < 0 ? 0 : std::min(last, current + 1); break;
             case Qt::Key_Home: next = 0; break;
             case Qt::Key_End: next = last; break;
-            case Qt::Key_PageUp: next = std::max(0, current - page); break;
-            default: next = std::min(last, std::max(0, current) + page); break;
+            case Qt::Key_PageUp:
+                if (current < 0)
+                    next = inView.empty() ? m.ScrollTop / kItemHeight : inView.front();
+                else if (!inView.empty() && inView.front() < current)
+                    next = inView.front();
+                else {
+                    const std::vector<int> paged = m.WhollyShown((current + 1) * kItemHeight - m.ViewportHeight());
+                    next = std::max(0, std::min(current - 1, paged.empty() ? last : paged.front()));
+                }
+                break;
+            default:
+                if (current < 0)
+                    next = inView.empty() ? m.ScrollTop / kItemHeight : inView.back();
+                else if (!inView.empty() && inView.back() > current)
+                    next = inView.back();
+                else {
+                    const std::vector<int> paged = m.WhollyShown(current * kItemHeight);
+                    next = std::min(last, std::max(current + 1, paged.empty() ? 0 : paged.back()));
+                }
+                break;
             }
             m.ScrollToItem(next);
             m.Select(next);

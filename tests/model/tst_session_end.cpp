@@ -51,7 +51,7 @@ void TestSessionEnd::endingWhileMessageBoxIsOpen()
         QVERIFY(Form2 && QTest::qWaitForWindowExposed(Form2));
         QTest::mouseClick(Form2->Button1, Qt::LeftButton);
         if (fromPart)
-            ClickChildAt(Form2, CentreIn(Form2, PartOf(Form2->ListBox1->ItemByIndex(0), "LbBetweenDiskAndFolder")));
+            ClickChildAt(Form2, CentreIn(Form2, PartOf(Form2->ListBox1->ItemByIndex(0), kLabelPart)));
         else
             QTest::mouseClick(Form2->Btn_Remove_Item, Qt::LeftButton);
         handlerReturned = true;

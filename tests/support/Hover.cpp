@@ -9,7 +9,7 @@
 void SendEnter(QWidget *widget)
 {
     const QPointF local = QRectF(widget->rect()).center();
-    QEnterEvent enter(local, local, widget->mapToGlobal(local));
+    QEnterEvent enter(local, widget->mapTo(widget->window(), local), widget->mapToGlobal(local));
     QCoreApplication::sendEvent(widget, &enter);
 }
 

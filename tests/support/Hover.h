@@ -1,7 +1,7 @@
 #pragma once
 
-// The pointer resting on a part, sent as events (no real pointer moves), and the hover
-// animations it starts.
+// The pointer coming to rest on the centre of a part and leaving it, sent as events (no real
+// pointer moves), and the hover animations it starts.
 
 #include <QList>
 

@@ -1,11 +1,51 @@
 #pragma once
 
-// Parts of a templated item, found by style name as the window's own code finds them.
+// The item template's parts: their style names, where the template puts them in an item, and
+// finding them by style name as the window's own code does. Tests and the benchmark (whose
+// hand-built yardsticks copy the same rects) take them from here.
 
 #include "TControl.h"
 #include "TListBoxItem.h"
 
+#include <QRect>
 #include <QString>
+
+// Style names of the parts.
+inline const QString kNamePart = QStringLiteral("LbTextOnTop");               // the name band
+inline const QString kLabelPart = QStringLiteral("LbBetweenDiskAndFolder");   // "Click me!"
+inline const QString kDiskettePart = QStringLiteral("ImgDiskette");
+inline const QString kFolderPart = QStringLiteral("ImgFolder");
+
+// Geometry of an item made from the template, in the item's own coordinates: a text area
+// inset by the margins, the name band across its top with the name label at its right end,
+// and under the band a strip with a picture at each end and the label centred between them.
+namespace ItemGeometry {
+constexpr int kHeight = 100;
+constexpr int kMarginX = 3;
+constexpr int kMarginY = 1;
+constexpr int kBandHeight = 50;
+constexpr int kNameWidth = 257;
+constexpr int kStripTop = kMarginY + kBandHeight;
+constexpr int kStripHeight = kHeight - 2 * kMarginY - kBandHeight;
+constexpr int kPictureWidth = 50;
+
+constexpr QRect TextArea(int itemWidth)
+{
+    return QRect(kMarginX, kMarginY, itemWidth - 2 * kMarginX, kHeight - 2 * kMarginY);
+}
+constexpr QRect NameRect(int itemWidth)
+{
+    return QRect(itemWidth - kMarginX - kNameWidth, kMarginY, kNameWidth, kBandHeight);
+}
+constexpr QRect DisketteRect()
+{
+    return QRect(kMarginX, kStripTop, kPictureWidth, kStripHeight);
+}
+constexpr QRect FolderRect(int itemWidth)
+{
+    return QRect(itemWidth - kMarginX - kPictureWidth, kStripTop, kPictureWidth, kStripHeight);
+}
+} // namespace ItemGeometry
 
 // The part of item with that style name, if it exists and is a T; null otherwise.
 template <class T = TControl>

@@ -1,5 +1,6 @@
 #include "TemplatedList.h"
 
+#include "Parts.h"
 #include "StyleFiles.h"
 
 TTemplatedList::TTemplatedList(int width, int count)
@@ -16,9 +17,9 @@ TListBoxItem *TTemplatedList::AddItem()
 {
     auto *item = new TListBoxItem(&List);
     item->SetParent(&List);
-    item->SetHeight(100);
+    item->SetHeight(ItemGeometry::kHeight);
     item->SetStyleLookup(kTemplateName);
-    item->SetStylesData(QStringLiteral("LbTextOnTop"), QStringLiteral("MyLBitem%1").arg(List.Count()));
-    item->SetStylesData(QStringLiteral("LbBetweenDiskAndFolder"), QStringLiteral("Click me!"));
+    item->SetStylesData(kNamePart, QStringLiteral("MyLBitem%1").arg(List.Count()));
+    item->SetStylesData(kLabelPart, QStringLiteral("Click me!"));
     return item;
 }

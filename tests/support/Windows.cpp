@@ -1,6 +1,7 @@
 #include "Windows.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -54,6 +55,13 @@ QWidget *ClickChildAt(QWidget *window, const QPoint &windowPos)
         target = window;
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(window, windowPos));
     return target;
+}
+
+QImage OnScreen(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    const QRect area(widget->mapTo(window, QPoint()), widget->size());
+    return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
 }
 
 QPoint CentreIn(const QWidget *window, const QWidget *widget)

@@ -3,6 +3,7 @@
 // Windows in tests: showing one so that it takes input, finding what a test left on screen,
 // settling the event queue, and clicks that land where a user's would.
 
+#include <QImage>
 #include <QPoint>
 #include <QWidgetList>
 
@@ -31,6 +32,10 @@ void ClickCentreThroughWindow(QWidget *target);
 // are transparent for the mouse let it through). No pointer moves, so no hover starts. Returns
 // the widget that got it.
 QWidget *ClickChildAt(QWidget *window, const QPoint &windowPos);
+
+// What the screen shows of widget now: its area of its window's backing store as the screen
+// has it, not a fresh rendering of the widget (QWidget::grab()).
+QImage OnScreen(const QWidget *widget);
 
 // The centre of widget in window's coordinates.
 QPoint CentreIn(const QWidget *window, const QWidget *widget);

@@ -1,5 +1,7 @@
 // Hover animations of the item template: the timing as a pure function, the animation object
-// on a control, and the three animated parts of a real item in a list.
+// on a control, and the three animated parts of a real item in a list. Time passes on a clock
+// the test moves (TManualAnimationClock), not on the real one.
+#include "AnimationClock.h"
 #include "Hover.h"
 #include "MessageBoxes.h"
 #include "Parts.h"
@@ -65,12 +67,14 @@ private:
     TTemplatedList *ShowListWithItem();
 
     TStyleResource FTemplate;
+    std::unique_ptr<TManualAnimationClock> FClock;
     std::unique_ptr<TTemplatedList> FList;
 };
 
 void TestAnimation::initTestCase()
 {
     FTemplate = LoadFirstResource(kRealStyleBook, TemplateSourcePath());
+    FClock = std::make_unique<TManualAnimationClock>();
 }
 
 void TestAnimation::init()
@@ -99,25 +103,25 @@ void TestAnimation::timeline_data()
     const std::optional<double> none;
 
     // Label: no delay, so it vanishes at once, then blinks with 0.2 s per fade.
-    QTest::newRow("label at start") << "LbBetweenDiskAndFolder" << 0.0 << std::optional<double>(0);
-    QTest::newRow("label mid-fade") << "LbBetweenDiskAndFolder" << 0.1 << std::optional<double>(0.5);
-    QTest::newRow("label fully back") << "LbBetweenDiskAndFolder" << 0.2 << std::optional<double>(1);
-    QTest::newRow("label after reversal") << "LbBetweenDiskAndFolder" << 0.3 << std::optional<double>(0.5);
-    QTest::newRow("label second loop") << "LbBetweenDiskAndFolder" << 0.45 << std::optional<double>(0.25);
+    QTest::newRow("label at start") << kLabelPart << 0.0 << std::optional<double>(0);
+    QTest::newRow("label mid-fade") << kLabelPart << 0.1 << std::optional<double>(0.5);
+    QTest::newRow("label fully back") << kLabelPart << 0.2 << std::optional<double>(1);
+    QTest::newRow("label after reversal") << kLabelPart << 0.3 << std::optional<double>(0.5);
+    QTest::newRow("label second loop") << kLabelPart << 0.45 << std::optional<double>(0.25);
     // Diskette: 0.1 s delay, then 180 -> 0 -> 180, 0.4 s per swing.
-    QTest::newRow("diskette in delay") << "ImgDiskette" << 0.0 << none;
-    QTest::newRow("diskette just before the jump") << "ImgDiskette" << 0.099 << none;
-    QTest::newRow("diskette jumps to stop") << "ImgDiskette" << 0.1 << std::optional<double>(180);
-    QTest::newRow("diskette mid-swing") << "ImgDiskette" << 0.3 << std::optional<double>(90);
-    QTest::newRow("diskette at start value") << "ImgDiskette" << 0.5 << std::optional<double>(0);
-    QTest::newRow("diskette after reversal") << "ImgDiskette" << 0.6 << std::optional<double>(45);
-    QTest::newRow("diskette loops") << "ImgDiskette" << 1.0 << std::optional<double>(135);
+    QTest::newRow("diskette in delay") << kDiskettePart << 0.0 << none;
+    QTest::newRow("diskette just before the jump") << kDiskettePart << 0.099 << none;
+    QTest::newRow("diskette jumps to stop") << kDiskettePart << 0.1 << std::optional<double>(180);
+    QTest::newRow("diskette mid-swing") << kDiskettePart << 0.3 << std::optional<double>(90);
+    QTest::newRow("diskette at start value") << kDiskettePart << 0.5 << std::optional<double>(0);
+    QTest::newRow("diskette after reversal") << kDiskettePart << 0.6 << std::optional<double>(45);
+    QTest::newRow("diskette loops") << kDiskettePart << 1.0 << std::optional<double>(135);
     // Folder: the mirror image, 0 -> 180 -> 0.
-    QTest::newRow("folder in delay") << "ImgFolder" << 0.05 << none;
-    QTest::newRow("folder jumps to stop") << "ImgFolder" << 0.1 << std::optional<double>(0);
-    QTest::newRow("folder mid-swing") << "ImgFolder" << 0.3 << std::optional<double>(90);
-    QTest::newRow("folder at start value") << "ImgFolder" << 0.5 << std::optional<double>(180);
-    QTest::newRow("folder after reversal") << "ImgFolder" << 0.8 << std::optional<double>(45);
+    QTest::newRow("folder in delay") << kFolderPart << 0.05 << none;
+    QTest::newRow("folder jumps to stop") << kFolderPart << 0.1 << std::optional<double>(0);
+    QTest::newRow("folder mid-swing") << kFolderPart << 0.3 << std::optional<double>(90);
+    QTest::newRow("folder at start value") << kFolderPart << 0.5 << std::optional<double>(180);
+    QTest::newRow("folder after reversal") << kFolderPart << 0.8 << std::optional<double>(45);
 }
 
 void TestAnimation::timeline()
@@ -186,13 +190,13 @@ void TestAnimation::stopLeaves_data()
     QTest::addColumn<double>("expected");
 
     // The property starts at 0.42 so that "left alone" and "set to the final value" differ.
-    QTest::newRow("label never started") << "LbBetweenDiskAndFolder" << QByteArray("Opacity") << -1 << 0.42;
-    QTest::newRow("label stopped mid-fade") << "LbBetweenDiskAndFolder" << QByteArray("Opacity") << 50 << 1.0;
-    QTest::newRow("diskette never started") << "ImgDiskette" << QByteArray("RotationAngle") << -1 << 0.42;
-    QTest::newRow("diskette stopped in its delay") << "ImgDiskette" << QByteArray("RotationAngle") << 50 << 0.0;
-    QTest::newRow("diskette stopped mid-swing") << "ImgDiskette" << QByteArray("RotationAngle") << 300 << 0.0;
-    QTest::newRow("folder never started") << "ImgFolder" << QByteArray("RotationAngle") << -1 << 0.42;
-    QTest::newRow("folder stopped mid-swing") << "ImgFolder" << QByteArray("RotationAngle") << 300 << 180.0;
+    QTest::newRow("label never started") << kLabelPart << QByteArray("Opacity") << -1 << 0.42;
+    QTest::newRow("label stopped mid-fade") << kLabelPart << QByteArray("Opacity") << 50 << 1.0;
+    QTest::newRow("diskette never started") << kDiskettePart << QByteArray("RotationAngle") << -1 << 0.42;
+    QTest::newRow("diskette stopped in its delay") << kDiskettePart << QByteArray("RotationAngle") << 50 << 0.0;
+    QTest::newRow("diskette stopped mid-swing") << kDiskettePart << QByteArray("RotationAngle") << 300 << 0.0;
+    QTest::newRow("folder never started") << kFolderPart << QByteArray("RotationAngle") << -1 << 0.42;
+    QTest::newRow("folder stopped mid-swing") << kFolderPart << QByteArray("RotationAngle") << 300 << 180.0;
 }
 
 void TestAnimation::stopLeaves()
@@ -231,12 +235,12 @@ void TestAnimation::hoverPart_data()
     QTest::addColumn<double>("high");
     QTest::addColumn<double>("afterLeave");
 
-    QTest::newRow("label") << "LbBetweenDiskAndFolder" << QByteArray("Opacity") << 1.0 << 0.0 << 0 << 0.0 << 0.5
+    QTest::newRow("label") << kLabelPart << QByteArray("Opacity") << 1.0 << 0.0 << 0 << 0.0 << 0.5
                            << 0.0 << 1.0 << 1.0;
-    QTest::newRow("diskette") << "ImgDiskette" << QByteArray("RotationAngle") << 0.0 << 0.0 << 100 << 180.0
+    QTest::newRow("diskette") << kDiskettePart << QByteArray("RotationAngle") << 0.0 << 0.0 << 100 << 180.0
                               << 90.0 << 0.0 << 180.0 << 0.0;
     // Upright until its first hover, upside down after it.
-    QTest::newRow("folder") << "ImgFolder" << QByteArray("RotationAngle") << 0.0 << 0.0 << 100 << 0.0 << 90.0
+    QTest::newRow("folder") << kFolderPart << QByteArray("RotationAngle") << 0.0 << 0.0 << 100 << 0.0 << 90.0
                             << 0.0 << 180.0 << 180.0;
 }
 
@@ -277,11 +281,11 @@ void TestAnimation::hoverPart()
     QVERIFY2(std::abs(value() - midValue) < 1e-6, qPrintable(QString::number(value())));
     animation->resume();
 
-    // On the real clock it keeps swinging over the whole range while the pointer stays.
+    // As the clock goes on it keeps swinging over the whole range while the pointer stays.
     double seenLow = value();
     double seenHigh = value();
     const double slack = (high - low) * 0.15;
-    const bool swung = QTest::qWaitFor([&] {
+    const bool swung = FClock->AdvanceUntil([&] {
         seenLow = std::min(seenLow, value());
         seenHigh = std::max(seenHigh, value());
         return seenLow <= low + slack && seenHigh >= high - slack;
@@ -305,9 +309,9 @@ void TestAnimation::removingHoveredItemStopsItsAnimation_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<double>("restValue");
-    QTest::newRow("label") << "LbBetweenDiskAndFolder" << QByteArray("Opacity") << 1.0;
-    QTest::newRow("diskette") << "ImgDiskette" << QByteArray("RotationAngle") << 0.0;
-    QTest::newRow("folder") << "ImgFolder" << QByteArray("RotationAngle") << 180.0;
+    QTest::newRow("label") << kLabelPart << QByteArray("Opacity") << 1.0;
+    QTest::newRow("diskette") << kDiskettePart << QByteArray("RotationAngle") << 0.0;
+    QTest::newRow("folder") << kFolderPart << QByteArray("RotationAngle") << 180.0;
 }
 
 void TestAnimation::removingHoveredItemStopsItsAnimation()
@@ -326,7 +330,7 @@ void TestAnimation::removingHoveredItemStopsItsAnimation()
     SendEnter(hovered);
     QVERIFY(AnyRunning(hovered));
     // Past the delay, really ticking.
-    QVERIFY(QTest::qWaitFor([&] { return value() != before; }, 3000));
+    QVERIFY(FClock->AdvanceUntil([&] { return value() != before; }, 3000));
 
     // It gets no Leave: the item goes off screen under the pointer.
     list->List.RemoveObject(item);
@@ -337,16 +341,16 @@ void TestAnimation::removingHoveredItemStopsItsAnimation()
     QCOMPARE(value(), restValue);
 
     // Nothing ticks afterwards: the property stays where the stop left it.
-    QVERIFY(!QTest::qWaitFor([&] { return value() != restValue || AnyRunning(&list->List); }, 600));
+    QVERIFY(!FClock->AdvanceUntil([&] { return value() != restValue || AnyRunning(&list->List); }, 600));
 }
 
 void TestAnimation::modalBoxWhileHoveringLeavesNothingRunning()
 {
     TTemplatedList *list = ShowListWithItem();
     QVERIFY(list);
-    auto *diskette = PartOf<TImage>(list->Item(), QStringLiteral("ImgDiskette"));
+    auto *diskette = PartOf<TImage>(list->Item(), kDiskettePart);
     QVERIFY(diskette);
-    diskette->SetOnClick([](QObject *) { ShowMessage(QStringLiteral("diskette clicked")); });
+    QObject::connect(diskette, &TControl::OnClick, diskette, [](QObject *) { ShowMessage(QStringLiteral("diskette clicked")); });
 
     // The real pointer this time, so that the box's own Leave and Enter take part.
     QTest::mouseMove(diskette);

@@ -95,30 +95,32 @@ void TestItemTemplate::geometry()
     QFETCH(int, width);
     TTemplatedList f(width);
     QVERIFY(QTest::qWaitForWindowExposed(&f.List));
-    QCOMPARE(f.Item()->size(), QSize(width, 100));
+    QCOMPARE(f.Item()->size(), QSize(width, ItemGeometry::kHeight));
     const TStylePresentation *presentation = f.Item()->Presentation();
     QVERIFY(presentation);
 
-    auto *middle = PartOf<TLabel>(f.Item(), QStringLiteral("LbBetweenDiskAndFolder"));
-    auto *top = PartOf<TLabel>(f.Item(), QStringLiteral("LbTextOnTop"));
-    auto *diskette = PartOf<TImage>(f.Item(), QStringLiteral("ImgDiskette"));
-    auto *folder = PartOf<TImage>(f.Item(), QStringLiteral("ImgFolder"));
+    auto *middle = PartOf<TLabel>(f.Item(), kLabelPart);
+    auto *top = PartOf<TLabel>(f.Item(), kNamePart);
+    auto *diskette = PartOf<TImage>(f.Item(), kDiskettePart);
+    auto *folder = PartOf<TImage>(f.Item(), kFolderPart);
     QVERIFY(middle && top && diskette && folder);
     // The auto-sized label follows its new text on the next layout pass.
     QTRY_COMPARE(middle->width(), middle->sizeHint().width());
 
-    const QRect textArea(3, 1, width - 6, 98);
-    QCOMPARE(presentation->NodeRect(QStringLiteral("MyLB_CustomStyle")), QRect(0, 0, width, 100));
+    using namespace ItemGeometry;
+    const QRect textArea = TextArea(width);
+    QCOMPARE(presentation->NodeRect(QStringLiteral("MyLB_CustomStyle")), QRect(0, 0, width, kHeight));
     QCOMPARE(presentation->NodeRect(QStringLiteral("text")), textArea);
     QCOMPARE(presentation->NodeRect(QStringLiteral("LytMainOnTextProp")), textArea);
-    QCOMPARE(presentation->NodeRect(QStringLiteral("Lyt2ndIntoLytMainOnTextProp")), QRect(3, 1, width - 6, 50));
-    QCOMPARE(top->geometry(), QRect(width - 3 - 257, 1, 257, 50));
-    QCOMPARE(diskette->geometry(), QRect(3, 51, 50, 48));
-    QCOMPARE(folder->geometry(), QRect(width - 3 - 50, 51, 50, 48));
+    QCOMPARE(presentation->NodeRect(QStringLiteral("Lyt2ndIntoLytMainOnTextProp")),
+             QRect(textArea.topLeft(), QSize(textArea.width(), kBandHeight)));
+    QCOMPARE(top->geometry(), NameRect(width));
+    QCOMPARE(diskette->geometry(), DisketteRect());
+    QCOMPARE(folder->geometry(), FolderRect(width));
 
     // Centred between the pictures, as wide as its text, as high as the strip.
-    QCOMPARE(middle->y(), 51);
-    QCOMPARE(middle->height(), 48);
+    QCOMPARE(middle->y(), kStripTop);
+    QCOMPARE(middle->height(), kStripHeight);
     const double gapCentre = (diskette->geometry().right() + 1 + folder->x()) / 2.0;
     const double labelCentre = middle->x() + middle->width() / 2.0;
     QVERIFY2(std::abs(labelCentre - gapCentre) <= 1.0, qPrintable(QStringLiteral("%1 vs %2").arg(labelCentre).arg(gapCentre)));
@@ -132,7 +134,7 @@ void TestItemTemplate::clickOnTopBandSelectsTheItem()
 {
     TTemplatedList f(349);
     QVERIFY(QTest::qWaitForWindowExposed(&f.List));
-    auto *top = PartOf<TLabel>(f.Item(), QStringLiteral("LbTextOnTop"));
+    auto *top = PartOf<TLabel>(f.Item(), kNamePart);
     QVERIFY(top);
     QCOMPARE(f.List.ItemIndex(), -1);
     // Through the window, so that Qt's own hit-testing picks the receiver.
@@ -146,17 +148,19 @@ void TestItemTemplate::pixelsOfARealItem()
     QVERIFY(QTest::qWaitForWindowExposed(&f.List));
     TListBoxItem *item = f.Item();
     QVERIFY(item && item->isVisible());
-    auto *middle = PartOf<TLabel>(item, QStringLiteral("LbBetweenDiskAndFolder"));
+    auto *middle = PartOf<TLabel>(item, kLabelPart);
     QVERIFY(middle);
     QTRY_COMPARE(middle->width(), middle->sizeHint().width());
 
     const QImage image = item->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const int w = image.width();
-    QCOMPARE(image.height(), 100);
-    const QRect disketteBox(3, 51, 50, 48);
-    const QRect folderBox(w - 53, 51, 50, 48);
-    const QRect topRight(w - 260, 1, 257, 50);
-    const QRect topLeftmost(3, 1, w - 266, 50);
+    QCOMPARE(image.height(), ItemGeometry::kHeight);
+    const QRect disketteBox = ItemGeometry::DisketteRect();
+    const QRect folderBox = ItemGeometry::FolderRect(w);
+    const QRect topRight = ItemGeometry::NameRect(w);
+    // The band left of the name label, 3 px clear of it.
+    const QRect topLeftmost(ItemGeometry::kMarginX, ItemGeometry::kMarginY,
+                            topRight.left() - 3 - ItemGeometry::kMarginX, ItemGeometry::kBandHeight);
 
     QVERIFY(CountPixels(image, disketteBox, Bluish) > 300);
     QCOMPARE(CountPixels(image, disketteBox, Yellowish), 0);
@@ -173,8 +177,8 @@ void TestItemTemplate::styleDataReachesItsPart_data()
     QTest::addColumn<QString>("otherPart");
     QTest::addColumn<QString>("otherDesignText");
     QTest::addColumn<bool>("beforeBuild");
-    const QString top = QStringLiteral("LbTextOnTop");
-    const QString middle = QStringLiteral("LbBetweenDiskAndFolder");
+    const QString top = kNamePart;
+    const QString middle = kLabelPart;
     QTest::newRow("top band, built first") << top << middle << "Sample Text" << false;
     QTest::newRow("middle label, built first") << middle << top << "My Label with Static Text" << false;
     QTest::newRow("top band, data first") << top << middle << "Sample Text" << true;
@@ -216,15 +220,15 @@ void TestItemTemplate::styleDataSurvivesRebuild()
 {
     TTemplatedList f(349);
     QVERIFY(QTest::qWaitForWindowExposed(&f.List));
-    QPointer<TLabel> before = PartOf<TLabel>(f.Item(), QStringLiteral("LbTextOnTop"));
+    QPointer<TLabel> before = PartOf<TLabel>(f.Item(), kNamePart);
     QVERIFY(before);
-    f.Item()->SetStylesData(QStringLiteral("LbTextOnTop"), QStringLiteral("renamed"));
+    f.Item()->SetStylesData(kNamePart, QStringLiteral("renamed"));
 
     f.Item()->NeedStyleLookup();
-    auto *after = PartOf<TLabel>(f.Item(), QStringLiteral("LbTextOnTop"));
+    auto *after = PartOf<TLabel>(f.Item(), kNamePart);
     QVERIFY(after && after != before.data());
     QCOMPARE(after->Text(), QStringLiteral("renamed"));
-    QCOMPARE(PartOf<TLabel>(f.Item(), QStringLiteral("LbBetweenDiskAndFolder"))->Text(), QStringLiteral("Click me!"));
+    QCOMPARE(PartOf<TLabel>(f.Item(), kLabelPart)->Text(), QStringLiteral("Click me!"));
     // The old copy is off screen at once and gone once the loop turns.
     QVERIFY(!before || before->isHidden());
     QTRY_VERIFY(!before);
@@ -239,13 +243,13 @@ void TestItemTemplate::unknownTemplateKeepsStyleData()
     f.Item()->SetStyleLookup(QStringLiteral("NoSuchTemplate"));
     QVERIFY(!f.Item()->Presentation());
     QCOMPARE(ShownParts(f.Item()), QList<TControl *>());
-    QCOMPARE(f.Item()->StylesData(QStringLiteral("LbTextOnTop")), QVariant(QStringLiteral("MyLBitem1")));
-    QCOMPARE(f.Item()->height(), 100);
+    QCOMPARE(f.Item()->StylesData(kNamePart), QVariant(QStringLiteral("MyLBitem1")));
+    QCOMPARE(f.Item()->height(), ItemGeometry::kHeight);
 
     f.Item()->SetStyleLookup(kTemplateName);
     QVERIFY(f.Item()->Presentation());
-    QCOMPARE(PartOf<TLabel>(f.Item(), QStringLiteral("LbTextOnTop"))->Text(), QStringLiteral("MyLBitem1"));
-    QCOMPARE(PartOf<TLabel>(f.Item(), QStringLiteral("LbBetweenDiskAndFolder"))->Text(), QStringLiteral("Click me!"));
+    QCOMPARE(PartOf<TLabel>(f.Item(), kNamePart)->Text(), QStringLiteral("MyLBitem1"));
+    QCOMPARE(PartOf<TLabel>(f.Item(), kLabelPart)->Text(), QStringLiteral("Click me!"));
 }
 
 void TestItemTemplate::lookupOrder_data()

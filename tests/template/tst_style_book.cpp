@@ -1,5 +1,6 @@
 // Reading style books: bad data is reported by file and element path and skips only its own
 // resource; the real template and its two pictures are what the item look relies on.
+#include "Parts.h"
 #include "StyleFiles.h"
 #include "Windows.h"
 
@@ -324,10 +325,10 @@ void TestStyleBook::pictures_data()
     QTest::addColumn<QString>("picture");
     QTest::addColumn<double>("scale");
     QTest::addColumn<bool>("transparentCorners");
-    QTest::newRow("diskette") << "ImgDiskette" << "save_diskette_floppy_disk.png" << 1.0 << true;
-    QTest::newRow("diskette HiDPI") << "ImgDiskette" << "save_diskette_floppy_disk@2x.png" << 2.0 << true;
-    QTest::newRow("folder") << "ImgFolder" << "folder.png" << 1.0 << false;
-    QTest::newRow("folder HiDPI") << "ImgFolder" << "folder@2x.png" << 2.0 << false;
+    QTest::newRow("diskette") << kDiskettePart << "save_diskette_floppy_disk.png" << 1.0 << true;
+    QTest::newRow("diskette HiDPI") << kDiskettePart << "save_diskette_floppy_disk@2x.png" << 2.0 << true;
+    QTest::newRow("folder") << kFolderPart << "folder.png" << 1.0 << false;
+    QTest::newRow("folder HiDPI") << kFolderPart << "folder@2x.png" << 2.0 << false;
 }
 
 void TestStyleBook::pictures()

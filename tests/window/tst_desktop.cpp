@@ -187,7 +187,7 @@ void TestDesktop::hoverFollowsContentUnderRestingPointer()
     QFETCH(int, nowOverItem);
     QFETCH(QString, nowOverPart);
     const bool adding = move == QLatin1String("add");
-    QVERIFY(ShowWithItems(form.get(), adding ? 1 : 3));
+    QVERIFY(ShowWithItems(form.get(), adding ? 2 : 6));
     TListBox *list = form->ListBox1;
     if (!adding)
         list->verticalScrollBar()->setValue(100);
@@ -272,7 +272,7 @@ void TestDesktop::selectedItemReadableInEveryPalette()
         QSKIP("the desktop's palette is the one under test");
     if (dark && !DesktopChooses())
         QApplication::setPalette(DarkPalette());
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     form->ListBox1->SetItemIndex(0);
     Settle();
     const QImage shot = form->grab().toImage();
@@ -412,7 +412,7 @@ void TestDesktop::listDrawsNoFocusEffect()
     auto *style = new TFocusWatchingStyle; // owned by the application once set
     QApplication::setStyle(style);
     form.reset(new TForm2);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     QTest::keyClick(form.get(), Qt::Key_Tab); // the keyboard's focus, which styles mark
     form->ListBox1->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(form->ListBox1->hasFocus());

@@ -18,10 +18,12 @@
 #include <QApplication>
 #include <QHash>
 #include <QHelpEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <memory>
@@ -106,6 +108,8 @@ private Q_SLOTS:
     void clickReportNamesLabelsAndImagesOnly();
     void rebuiltPresentationDropsWiring();
     void itemsAddedBeforeShowAreWired();
+    void reportOutlivesTheClickThatOpenedIt_data();
+    void reportOutlivesTheClickThatOpenedIt();
 
 private:
     std::unique_ptr<TForm2> form;
@@ -195,7 +199,7 @@ void TestForm2::bandsKeepHeightsOnResize()
 
 void TestForm2::tabGoesListThenButtons()
 {
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     form->ListBox1->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), form->ListBox1);
 
@@ -220,7 +224,7 @@ void TestForm2::tabGoesListThenButtons()
 
 void TestForm2::pressingAddRepaintsNoLabel()
 {
-    // Label1 lies partly under Button1: the button's repaints on press and release must stay
+    // Label1 ends where Button1 starts: the button's repaints on press and release must stay
     // on the button (Label2, the count line, repaints because the count changed).
     QVERIFY(ShowAndActivate(form.get()));
     Settle();
@@ -234,13 +238,11 @@ void TestForm2::pressingAddRepaintsNoLabel()
     QCOMPARE(form->ListBox1->Count(), 2);
     QCOMPARE(paints.Count(form->Label1), 0);
     QCOMPARE(paints.Count(form->Label3), 0);
-    // The label still shows its whole text.
-    QVERIFY(form->Label1->mask().contains(QRect(0, 0, 112, 17)));
 }
 
 void TestForm2::addKeepsSelection()
 {
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     form->ListBox1->SetItemIndex(1);
     TListBoxItem *selected = form->ListBox1->Selected();
     QSignalSpy changes(form->ListBox1, &TListBox::OnChange);
@@ -266,7 +268,7 @@ void TestForm2::removeWithNothingSelectedAsks()
 {
     QFETCH(int, clicks);
     QFETCH(bool, selectThenClear);
-    QVERIFY(ShowWithItems(form.get(), clicks));
+    QVERIFY(ShowWithItems(form.get(), 2 * clicks));
     if (selectThenClear) {
         form->ListBox1->SetItemIndex(1);
         form->ListBox1->SetItemIndex(-1);
@@ -296,7 +298,7 @@ void TestForm2::removeSelectedItemKeepsItOwned_data()
 void TestForm2::removeSelectedItemKeepsItOwned()
 {
     QFETCH(int, index);
-    QVERIFY(ShowWithItems(form.get(), 2));
+    QVERIFY(ShowWithItems(form.get(), 4));
     TListBox *list = form->ListBox1;
     QVector<TListBoxItem *> before;
     for (int i = 0; i < list->Count(); ++i)
@@ -378,8 +380,7 @@ void TestForm2::statusLineShowsJustTheNewText()
     TLabel *line = form->Label2;
     auto onScreen = [&] {
         Settle();
-        const QRect area(line->mapTo(form.get(), QPoint()), line->size());
-        return form->screen()->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+        return OnScreen(line);
     };
     // The first text is on screen before the changes.
     line->SetText(texts.first());
@@ -412,10 +413,7 @@ void TestForm2::statusLineIsRepaintedInTheTurnItIsWritten()
     QFETCH(QStringList, texts);
     QVERIFY(ShowAndActivate(form.get()));
     TLabel *line = form->Label2;
-    auto shown = [&] {
-        const QRect area(line->mapTo(form.get(), QPoint()), line->size());
-        return form->screen()->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
-    };
+    auto shown = [&] { return OnScreen(line); };
     line->SetText(texts.first());
     Settle();
     for (const QString &text : texts.mid(1))
@@ -431,7 +429,7 @@ void TestForm2::selectionChangeUpdatesStatusLines()
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QString, selectionLine);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     form->ListBox1->SetItemIndex(from);
     form->Label2->SetText(QStringLiteral("stale"));
 
@@ -463,7 +461,7 @@ void TestForm2::keysMoveSelection()
     QFETCH(int, from);
     QFETCH(int, key);
     QFETCH(int, to);
-    QVERIFY(ShowWithItems(form.get(), 2));
+    QVERIFY(ShowWithItems(form.get(), 4));
     form->ListBox1->SetItemIndex(from);
     form->ListBox1->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(form->ListBox1->hasFocus());
@@ -488,7 +486,7 @@ void TestForm2::clickOnTopBandSelectsWithoutReport_data()
 void TestForm2::clickOnTopBandSelectsWithoutReport()
 {
     QFETCH(bool, onTopLabel);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TListBoxItem *second = form->ListBox1->ItemByIndex(1);
     auto *name = PartOf<TLabel>(second, kNamePart);
     QVERIFY(name);
@@ -532,7 +530,7 @@ void TestForm2::wiredPartShowsHintAndReportsClick()
     QFETCH(QString, part);
     QFETCH(QString, className);
     QFETCH(QString, hint);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     // The other item is selected: a part click must not change that.
     const int selected = 1 - item;
     form->ListBox1->SetItemIndex(selected);
@@ -546,7 +544,7 @@ void TestForm2::wiredPartShowsHintAndReportsClick()
     QVERIFY(control->testAttribute(Qt::WA_SetCursor));
     QCOMPARE(control->cursor().shape(), Qt::WhatsThisCursor);
     QCOMPARE(control->Hint(), hint);
-    QVERIFY(control->OnClick());
+    QVERIFY(control->HasOnClick());
 
     // The window lets hints through: resting on the part shows its own hint.
     const QPoint centre = control->rect().center();
@@ -585,7 +583,7 @@ void TestForm2::pressClicksOnlyWhenReleasedOnThePart()
     QFETCH(QString, part);
     QFETCH(QString, release);
     QFETCH(bool, clicks);
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TControl *control = PartOf(form->ListBox1->ItemByIndex(0), part);
     QVERIFY(control);
     QTRY_VERIFY(control->isVisible() && control->width() > 0);
@@ -652,18 +650,18 @@ void TestForm2::clickReportNamesLabelsAndImagesOnly()
         sender = std::make_unique<QObject>();
     sender->setObjectName(QStringLiteral("SomeSender"));
 
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TLabel *wired = PartOf<TLabel>(form->ListBox1->ItemByIndex(0), kLabelPart);
-    QVERIFY(wired && wired->OnClick());
+    QVERIFY(wired && wired->HasOnClick());
     TMessageRecorder messages;
     // The route reports whichever Sender it is handed, not the part it was set on.
-    wired->OnClick()(sender.get());
+    Q_EMIT wired->OnClick(sender.get());
     QCOMPARE(messages.Texts, QStringList{expected});
 }
 
 void TestForm2::rebuiltPresentationDropsWiring()
 {
-    QVERIFY(ShowWithItems(form.get(), 1));
+    QVERIFY(ShowWithItems(form.get(), 2));
     TListBoxItem *item = form->ListBox1->ItemByIndex(0);
     QPointer<TLabel> oldLabel = PartOf<TLabel>(item, kLabelPart);
     QVERIFY(oldLabel && oldLabel->Name().startsWith(QStringLiteral("Lb_")));
@@ -677,7 +675,7 @@ void TestForm2::rebuiltPresentationDropsWiring()
     QCOMPARE(label->Cursor(), crHelp); // from the template itself
     QCOMPARE(label->cursor().shape(), Qt::WhatsThisCursor);
     QCOMPARE(label->Hint(), QString());
-    QVERIFY(!label->OnClick());
+    QVERIFY(!label->HasOnClick());
     QCOMPARE(label->Text(), QStringLiteral("Click me!"));
     auto *name = PartOf<TLabel>(item, kNamePart);
     QVERIFY(name);
@@ -690,7 +688,7 @@ void TestForm2::rebuiltPresentationDropsWiring()
         QCOMPARE(image->Cursor(), crDefault);
         QVERIFY(!image->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(image->Hint(), QString());
-        QVERIFY(!image->OnClick());
+        QVERIFY(!image->HasOnClick());
     }
 
     // Clicking the rebuilt label reports nothing, and the old parts are gone.
@@ -711,12 +709,76 @@ void TestForm2::itemsAddedBeforeShowAreWired()
     auto *label = PartOf<TLabel>(item, kLabelPart);
     QVERIFY(label);
     QVERIFY(label->Name().startsWith(QStringLiteral("Lb_")));
-    QVERIFY(label->OnClick());
+    QVERIFY(label->HasOnClick());
     QVERIFY(ShowAndActivate(form.get()));
     QTRY_VERIFY(label->isVisible() && label->width() > 0);
     TMessageRecorder messages;
     ClickCentreThroughWindow(label);
     QCOMPARE(messages.Texts, QStringList{QStringLiteral("Hello World... TLabel -> ") + label->Name()});
+}
+
+void TestForm2::reportOutlivesTheClickThatOpenedIt_data()
+{
+    QTest::addColumn<QString>("answer");    // what reaches the box once it is up
+    QTest::addColumn<int>("interval");      // double-click interval, ms
+    QTest::addColumn<int>("waitFirst");     // ms between the box opening and the answer
+    QTest::addColumn<bool>("closes");
+    const int standard = QApplication::doubleClickInterval();
+    QTest::newRow("second click of a double click") << "click OK" << standard << 0 << false;
+    QTest::newRow("second press, released later") << "press OK" << standard << 0 << false;
+    QTest::newRow("click after the interval") << "click OK" << 20 << 40 << true;
+    QTest::newRow("Return at once") << "Return" << standard << 0 << true;
+    QTest::newRow("Space at once") << "Space" << standard << 0 << true;
+    QTest::newRow("Escape at once") << "Escape" << standard << 0 << true;
+}
+
+void TestForm2::reportOutlivesTheClickThatOpenedIt()
+{
+    // The box opens over the window, its OK button often under the pointer: the second click of
+    // a double click on a part must not close the report it opened. Keys close it at once.
+    QFETCH(QString, answer);
+    QFETCH(int, interval);
+    QFETCH(int, waitFirst);
+    QFETCH(bool, closes);
+    const int standard = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(interval);
+    QVERIFY(ShowWithItems(form.get(), 2));
+    TControl *part = PartOf(form->ListBox1->ItemByIndex(0), kLabelPart);
+    QVERIFY(part);
+    QTRY_VERIFY(part->isVisible() && part->width() > 0);
+
+    QString text;
+    bool closedByAnswer = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box && box->button(QMessageBox::Ok));
+        text = box->text();
+        QWidget *ok = box->button(QMessageBox::Ok);
+        if (waitFirst > 0)
+            QTest::qWait(waitFirst);
+        const QPoint centre = ok->rect().center();
+        if (answer == QLatin1String("click OK")) {
+            QTest::mouseClick(ok, Qt::LeftButton, {}, centre);
+        } else if (answer == QLatin1String("press OK")) {
+            QTest::mousePress(ok, Qt::LeftButton, {}, centre);
+            QTest::qWait(interval + 20);
+            QTest::mouseRelease(ok, Qt::LeftButton, {}, centre);
+        } else {
+            const Qt::Key key = answer == QLatin1String("Return") ? Qt::Key_Return
+                                : answer == QLatin1String("Space") ? Qt::Key_Space : Qt::Key_Escape;
+            // To the box's focused button, as the keyboard of an active box sends them.
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : ok, key);
+        }
+        QCoreApplication::processEvents();
+        closedByAnswer = !box->isVisible();
+        if (!closedByAnswer)
+            box->button(QMessageBox::Ok)->click();
+    });
+    ClickCentreThroughWindow(part);
+    QApplication::setDoubleClickInterval(standard);
+    QVERIFY(text.startsWith(QStringLiteral("Hello World... TLabel -> Lb_")));
+    QCOMPARE(closedByAnswer, closes);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestForm2)

@@ -111,8 +111,8 @@ void TestForm2Serials::firstClickAddsTwoNumberedItems()
         const QString name = QStringLiteral("MyLBitem%1").arg(i + 1);
         QCOMPARE(item->Name(), name);
         QCOMPARE(item->Text(), QString());
-        QCOMPARE(item->Height(), 100.0);
-        QCOMPARE(item->height(), 100);
+        QCOMPARE(item->Height(), double(ItemGeometry::kHeight));
+        QCOMPARE(item->height(), ItemGeometry::kHeight);
         QCOMPARE(item->StyleLookup(), QStringLiteral("MyLB_CustomStyle"));
         QCOMPARE(item->StylesData(kNamePart).toString(), name);
         QCOMPARE(item->StylesData(kLabelPart).toString(), QStringLiteral("Click me!"));
@@ -253,11 +253,11 @@ void TestForm2Serials::foreignOrMissingPartsAreSkipped()
         QCOMPARE(notAnImage->Name(), kDiskettePart);
         QCOMPARE(notAnImage->Hint(), QString());
         QCOMPARE(notAnImage->Cursor(), crDefault);
-        QVERIFY(!notAnImage->OnClick());
+        QVERIFY(!notAnImage->HasOnClick());
         auto *folder = PartOf<TImage>(item, kFolderPart);
         QVERIFY(folder);
         QCOMPARE(folder->Name(), QStringLiteral("Img_%1").arg(i + 1));
-        QVERIFY(folder->OnClick());
+        QVERIFY(folder->HasOnClick());
     }
 
     // Back on the real template: the skipped parts took no numbers.

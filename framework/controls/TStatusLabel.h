@@ -1,0 +1,33 @@
+#pragma once
+
+#include "TLabel.h"
+
+#include <optional>
+
+// A label for a status line that changes at its end ("ListBox Item(s): 12" becomes "... 14")
+// many times a second: a change repaints only from the last word the old and the new text
+// share, while the text stays whole on one line from the left edge in the label's own font;
+// any other change repaints the whole label, as a plain TLabel does.
+class TStatusLabel : public TLabel
+{
+    Q_OBJECT
+public:
+    explicit TStatusLabel(QWidget *parent = nullptr);
+
+    void SetText(const QString &text) override;
+
+private:
+    // Repaints what the change of the text from FShown can have changed on screen.
+    void UpdateChangedText();
+    // Repaints the whole label when the new text no longer fits whole in its own font.
+    void CheckFitBeforeRepaint();
+
+    // What the screen shows from the first change of the text until the next repaint: the
+    // text, and whether it is drawn whole in the label's own font.
+    struct TShownText {
+        QString Text;
+        bool Whole = false;
+    };
+    std::optional<TShownText> FShown;
+    bool FFitCheckPending = false;
+};
