@@ -1,5 +1,9 @@
 #include "TStatusLabel.h"
 
+#include "TAnnouncer.h"
+
+#include <QAccessible>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +22,17 @@ void TStatusLabel::SetText(const QString &text)
     StoreText(text);
     UpdateChangedText();
     NotifyAccessibleNameChanged(this);
+    if (FAnnounceChanges && !FAnnouncePending && isVisible() && QAccessible::isActive()) {
+        FAnnouncePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FAnnouncePending = false;
+                if (isVisible())
+                    AnnounceToAssistiveTechnology(this, Text());
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TStatusLabel::UpdateChangedText()

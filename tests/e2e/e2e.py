@@ -153,7 +153,7 @@ def run(program, artifacts):
         print("ok: two items, and the count line announced its change")
 
         # One real pointer click, where the reader says "Click me!" is on screen.
-        click_me = find(items[0], pyatspi.ROLE_LABEL, "Click me!")
+        click_me = find(items[0], pyatspi.ROLE_PUSH_BUTTON, "Click me!")
         x, y, w, h = click_me.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
                        check=True, timeout=30)

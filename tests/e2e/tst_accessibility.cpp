@@ -106,11 +106,11 @@ void TestAccessibility::rolesNamesAndActions_data()
     QTest::newRow("selection line") << "Label3" << QAccessible::StaticText << "nothing selected" << "" << none;
     QTest::newRow("add button") << "Button1" << QAccessible::PushButton << "Btn_Add_Items" << "" << pressAndFocus;
     QTest::newRow("remove button") << "Btn_Remove_Item" << QAccessible::PushButton << "Btn_Remove_Item" << "" << pressAndFocus;
-    QTest::newRow("list") << "ListBox1" << QAccessible::List << ""
+    QTest::newRow("list, named by its caption") << "ListBox1" << QAccessible::List << "My ListBox items"
                           << "This will be the TIP for ListBox at general..." << QStringList{QAccessibleActionInterface::setFocusAction()};
     QTest::newRow("item") << "item" << QAccessible::ListItem << "$item" << "" << press;
     QTest::newRow("name band, not wired") << "item/LbTextOnTop" << QAccessible::StaticText << "$item" << "" << none;
-    QTest::newRow("middle label") << "item/LbBetweenDiskAndFolder" << QAccessible::StaticText << "Click me!" << labelHint << press;
+    QTest::newRow("middle label, a button once wired") << "item/LbBetweenDiskAndFolder" << QAccessible::Button << "Click me!" << labelHint << press;
     QTest::newRow("diskette") << "item/ImgDiskette" << QAccessible::Graphic << "Diskette" << imageHint << press;
     QTest::newRow("folder") << "item/ImgFolder" << QAccessible::Graphic << "Folder" << imageHint << press;
 }
