@@ -3,6 +3,7 @@
 #include "TAnnouncer.h"
 
 #include <QAccessible>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -23,15 +24,16 @@ void TStatusLabel::SetText(const QString &text)
     UpdateChangedText();
     NotifyAccessibleNameChanged(this);
     if (FAnnounceChanges && !FAnnouncePending && isVisible() && QAccessible::isActive()) {
+        // Once the turn of the loop is over, and no sooner than a while after the last one: a
+        // listener hears the text that holds, not every step of a burst of changes.
         FAnnouncePending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                FAnnouncePending = false;
-                if (isVisible())
-                    AnnounceToAssistiveTechnology(this, Text());
-            },
-            Qt::QueuedConnection);
+        const qint64 sinceLast = FLastAnnounced.isValid() ? FLastAnnounced.elapsed() : kAnnounceSpacingMs;
+        QTimer::singleShot(int(std::max<qint64>(0, kAnnounceSpacingMs - sinceLast)), this, [this] {
+            FAnnouncePending = false;
+            FLastAnnounced.start();
+            if (isVisible())
+                AnnounceToAssistiveTechnology(this, Text());
+        });
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "TLabel.h"
 
+#include <QElapsedTimer>
+
 #include <optional>
 
 // A label for a status line that changes at its end ("ListBox Item(s): 12" becomes "... 14")
@@ -9,8 +11,9 @@
 // share, while the text stays whole on one line from the left edge in the label's own font;
 // any other change repaints the whole label, as a plain TLabel does.
 //
-// AnnounceChanges: a shown status line says its new text to assistive technology once per turn
-// of the event loop in which it changed (the last text of that turn), wherever the keyboard is.
+// AnnounceChanges: a shown status line says its new text to assistive technology wherever the
+// keyboard is: once the turn of the event loop in which it changed is over, and at most every
+// kAnnounceSpacingMs, always the text it shows then.
 class TStatusLabel : public TLabel
 {
     Q_OBJECT
@@ -38,4 +41,6 @@ private:
     bool FFitCheckPending = false;
     bool FAnnounceChanges = false;
     bool FAnnouncePending = false;
+    QElapsedTimer FLastAnnounced;
+    static constexpr qint64 kAnnounceSpacingMs = 250;
 };
