@@ -17,6 +17,7 @@ package=(dpkg-dev file)
 test=(
     xvfb xauth x11-utils xdotool imagemagick openbox qt6ct strace
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
+    orca
     librapidcheck-dev clang libclang-rt-dev
     binutils-mingw-w64-i686 mingw-w64-i686-dev
     desktop-file-utils appstream lintian

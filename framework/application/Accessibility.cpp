@@ -6,6 +6,7 @@
 #include "TListBox.h"
 #include "TListBoxItem.h"
 #include "TPanel.h"
+#include "TAnnouncer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -52,6 +53,15 @@ public:
 
     TControl *Control() const { return static_cast<TControl *>(widget()); }
 
+    // A label that takes clicks, and with them the list's keyboard cursor, acts as a button:
+    // readers say so, and speak its hint as they do a button's (never a plain label's).
+    QAccessible::Role role() const override
+    {
+        if (qobject_cast<TLabel *>(widget()) && Control()->HasOnClick())
+            return QAccessible::Button;
+        return QAccessibleWidget::role();
+    }
+
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
@@ -74,6 +84,13 @@ public:
         if (!widget()->isVisible()) {
             state.invisible = true;
             state.offscreen = true;
+        }
+        // A clickable part of a listed item is a place of the list's keyboard cursor.
+        if (auto *item = qobject_cast<TListBoxItem *>(widget()->parentWidget()); item && item->ListBox()
+                                                                                && Control()->HasOnClick()) {
+            TListBox *list = item->ListBox();
+            state.focusable = true;
+            state.focused = list->hasFocus() && list->FocusedPart() == Control();
         }
         return state;
     }
@@ -109,10 +126,9 @@ void AnnounceSelection(TListBox *list, TListBoxItem *previous, TListBoxItem *cur
     if (previous) {
         QAccessibleStateChangeEvent change(previous, selected);
         QAccessible::updateAccessibility(&change);
-        if (!current) {
-            QAccessibleEvent removed(previous, QAccessible::SelectionRemove);
-            QAccessible::updateAccessibility(&removed);
-        }
+        // Qt 6.4's AT-SPI bridge drops the state change above; this one reaches the reader.
+        QAccessibleEvent removed(previous, QAccessible::SelectionRemove);
+        QAccessible::updateAccessibility(&removed);
     }
     if (!current)
         return;
@@ -167,9 +183,12 @@ public:
 
     QAccessibleInterface *focusChild() const override
     {
-        if (List()->hasFocus())
+        if (List()->hasFocus()) {
+            if (TControl *part = List()->FocusedPart())
+                return InterfaceOf(part);
             if (TListBoxItem *current = List()->Selected())
                 return InterfaceOf(current);
+        }
         return QAccessibleWidget::focusChild();
     }
 
@@ -228,7 +247,7 @@ public:
         state.selected = Item()->IsSelected();
         // Reached with the arrow keys while the list has the focus.
         state.focusable = list != nullptr;
-        state.focused = state.selected && list->hasFocus();
+        state.focused = state.selected && list->hasFocus() && !list->FocusedPart();
         return state;
     }
 
@@ -254,17 +273,9 @@ public:
     }
 
 private:
-    // The parts of the presentation that show; hidden ones (a slot with nothing to hold) are
-    // not offered.
-    std::vector<TControl *> Parts() const
-    {
-        std::vector<TControl *> parts;
-        if (const TStylePresentation *presentation = Item()->Presentation())
-            for (TControl *control : presentation->Controls())
-                if (!control->isHidden())
-                    parts.push_back(control);
-        return parts;
-    }
+    // The parts of the presentation that show, in the order a reader meets them on screen;
+    // hidden ones (a slot with nothing to hold) are not offered.
+    std::vector<TControl *> Parts() const { return Item()->PartsInVisualOrder(); }
 };
 
 } // namespace
@@ -297,6 +308,8 @@ QAccessibleInterface *FrameworkAccessibleFactory(const QString &className, QObje
         return new AccessibleControl(static_cast<TControl *>(object), QAccessible::Pane);
     if (className == QLatin1String("TControl"))
         return new AccessibleControl(static_cast<TControl *>(object), QAccessible::Client);
+    if (className == QLatin1String("TAnnouncer"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     if (className == QLatin1String("TForm"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;

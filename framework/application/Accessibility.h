@@ -12,14 +12,17 @@ class QObject;
 // - TForm a Window, TPanel a Pane, TLabel a StaticText named by its Text, TImage a Graphic
 //   named by its accessibleName, else by the words of its style name without the "Img"
 //   prefix ("ImgDiskette" -> "Diskette", "ImgOpenFolder" -> "Open folder"), else by its
-//   component name. A control's description is its accessibleDescription, else its Hint. A
+//   component name; a TLabel with an OnClick handler is a Button (it acts as one). A
+//   control's description is its accessibleDescription, else its Hint. A
 //   control with an OnClick handler offers the Press action, which runs that handler with
 //   the control as Sender, as a pointer click does (deferred to the event loop).
 // - TListBox a List whose children are all its items in list order (not its widget tree, so
 //   the containers that hold the items stay out of sight); TListBoxItem a selectable ListItem
 //   named by its Text, else by the first text of its style data (its name band), whose children are the parts of its
-//   presentation and whose Press action selects it and scrolls it into view. When the
-//   selection changes, the items announce it, and a focused list moves the focus along.
+//   presentation in reading order and whose Press action selects it and scrolls it into
+//   view. When the selection changes, the items announce it (the one that lost it too), and
+//   a focused list moves the focus along; the list's keyboard cursor on a part makes that
+//   part the focused child. A TAnnouncer is a Notification named by what it announces.
 // TButton keeps Qt's push-button interface.
 QAccessibleInterface *FrameworkAccessibleFactory(const QString &className, QObject *object);
 

@@ -2,6 +2,7 @@
 
 #include "TextFit.h"
 
+#include <QPen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -21,6 +22,10 @@ void TButton::paintEvent(QPaintEvent *)
     initStyleOption(&option);
     const QString caption = option.text;
     option.text.clear();
+    // The style's own focus mark, a tint of the highlight, reads at about 2:1 on the face (less
+    // under a dark palette); the button draws its own instead, in the caption's colour.
+    const bool keyboardFocus = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
+    option.state &= ~QStyle::State_HasFocus;
     painter.drawControl(QStyle::CE_PushButton, option);
     const QRect face = rect().adjusted(2, 0, -2, 0);
     // Where the desktop font is wider than the one the window was laid out for, the caption
@@ -30,4 +35,9 @@ void TButton::paintEvent(QPaintEvent *)
     HintWholeTextWhileElided(this, fitted, caption, FElidedHint);
     painter.setFont(fitted.Font);
     painter.drawItemText(face, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), fitted.Text, QPalette::ButtonText);
+    if (keyboardFocus) {
+        painter.setPen(QPen(palette().color(QPalette::ButtonText), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(3, 3, -3, -3));
+    }
 }

@@ -1,5 +1,10 @@
 #include "TStatusLabel.h"
 
+#include "TAnnouncer.h"
+
+#include <QAccessible>
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +23,18 @@ void TStatusLabel::SetText(const QString &text)
     StoreText(text);
     UpdateChangedText();
     NotifyAccessibleNameChanged(this);
+    if (FAnnounceChanges && !FAnnouncePending && isVisible() && QAccessible::isActive()) {
+        // Once the turn of the loop is over, and no sooner than a while after the last one: a
+        // listener hears the text that holds, not every step of a burst of changes.
+        FAnnouncePending = true;
+        const qint64 sinceLast = FLastAnnounced.isValid() ? FLastAnnounced.elapsed() : kAnnounceSpacingMs;
+        QTimer::singleShot(int(std::max<qint64>(0, kAnnounceSpacingMs - sinceLast)), this, [this] {
+            FAnnouncePending = false;
+            FLastAnnounced.start();
+            if (isVisible())
+                AnnounceToAssistiveTechnology(this, Text());
+        });
+    }
 }
 
 void TStatusLabel::UpdateChangedText()

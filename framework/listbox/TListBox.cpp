@@ -1,9 +1,11 @@
 #include "TListBox.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -66,6 +68,30 @@ private:
     }
 
     std::optional<TLook> FPainted;
+};
+
+// The keyboard's mark on a focused list that has no current item: a frame along the inside of
+// the viewport, over the items (it lies on the viewport, as its sibling), in the list's text
+// colour, which its palette keeps far from its base.
+class TListFocusFrame : public QWidget
+{
+public:
+    explicit TListFocusFrame(QWidget *list)
+        : QWidget(list)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const int width = 2;
+        painter.setPen(QPen(parentWidget()->palette().color(QPalette::Text), width));
+        painter.drawRect(QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+    }
 };
 } // namespace
 
@@ -173,6 +199,7 @@ TListBox::TListBox(QWidget *parent)
     verticalScrollBar()->setSingleStep(20);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    FFocusFrame = new TListFocusFrame(this);
 }
 
 TListBox::~TListBox()
@@ -200,11 +227,13 @@ void TListBox::SetItemIndex(int index)
     if (index == FItemIndex)
         return;
     TListBoxItem *previous = Selected();
+    FFocusedPart = nullptr;
     FItemIndex = index;
     if (previous)
         previous->SelectionChanged();
     if (TListBoxItem *current = Selected())
         current->SelectionChanged();
+    UpdateFocusFrame();
     Q_EMIT OnChange(this);
 }
 
@@ -238,6 +267,12 @@ void TListBox::Append(TListBoxItem *item)
     const int viewTop = verticalScrollBar()->value();
     if (top < viewTop + viewport()->height() && FRows.ContentHeight() > viewTop)
         UpdateItemsOnScreen();
+    // Assistive technology learns of the new child of the list (nothing to do while none is
+    // listening; the item's interface is made only then).
+    if (QAccessible::isActive()) {
+        QAccessibleEvent created(item, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&created);
+    }
 }
 
 void TListBox::RemoveObject(TListBoxItem *item)
@@ -255,6 +290,11 @@ void TListBox::ForgetItem(TListBoxItem *item)
 void TListBox::Take(TListBoxItem *item, bool keep)
 {
     const int index = IndexOf(item);
+    // Told while the item still names the list as its parent: that is where it leaves from.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent gone(item, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&gone);
+    }
     FItems.erase(FItems.begin() + index);
     FRows.Remove(index);
     FNumberedUpTo = std::min(FNumberedUpTo, index);
@@ -271,12 +311,17 @@ void TListBox::Take(TListBoxItem *item, bool keep)
         --FItemIndex;
     else if (selectionLost)
         FItemIndex = -1;
-    if (selectionLost)
+    if (selectionLost) {
+        FFocusedPart = nullptr;
         item->SelectionChanged();
+    }
     UpdateScrollRange();
     UpdateItemsOnScreen();
-    if (selectionLost)
+    if (selectionLost) {
+        UpdateFocusFrame();
+        NotifyFocusedChild();
         Q_EMIT OnChange(this);
+    }
 }
 
 void TListBox::ItemHeightChanged(TListBoxItem *item)
@@ -327,8 +372,90 @@ void TListBox::ScrollToItem(int index)
         bar->setValue(std::min(top, bottom - viewport()->height()));
 }
 
+TControl *TListBox::FocusedPart() const
+{
+    // A part that its item no longer shows (a presentation built again) is not a place.
+    TControl *part = FFocusedPart;
+    TListBoxItem *current = Selected();
+    return part && current && part->parentWidget() == current && !part->isHidden() && part->HasOnClick() ? part
+                                                                                                     : nullptr;
+}
+
+void TListBox::SetFocusedPart(TControl *part)
+{
+    TListBoxItem *current = Selected();
+    if (part && (!current || part->parentWidget() != current || part->isHidden() || !part->HasOnClick()))
+        part = nullptr;
+    if (current)
+        ScrollToItem(FItemIndex);
+    if (part == FocusedPart())
+        return;
+    FFocusedPart = part;
+    if (current)
+        current->update();
+    NotifyFocusedChild();
+}
+
+bool TListBox::MovePartCursor(int step)
+{
+    TListBoxItem *current = Selected();
+    if (!current)
+        return false;
+    // A key for the current item shows it, as the arrow keys do.
+    ScrollToItem(FItemIndex);
+    const std::vector<TControl *> parts = current->ClickableParts();
+    const auto at = std::find(parts.begin(), parts.end(), FocusedPart());
+    const int position = at == parts.end() ? -1 : int(at - parts.begin());
+    const int next = position + step;
+    if (next < -1 || next >= int(parts.size()))
+        return false;
+    SetFocusedPart(next < 0 ? nullptr : parts[size_t(next)]);
+    return true;
+}
+
+bool TListBox::focusNextPrevChild(bool next)
+{
+    // Tab walks the current item's parts before it leaves the list; Shift+Tab walks back to
+    // the item first. Only the keyboard's own Tab gets here while the list has the focus.
+    if (hasFocus() && MovePartCursor(next ? 1 : -1))
+        return true;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
 void TListBox::keyPressEvent(QKeyEvent *event)
 {
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
+    if (plain) {
+        switch (event->key()) {
+        case Qt::Key_Right:
+            MovePartCursor(1);
+            event->accept();
+            return;
+        case Qt::Key_Left:
+            MovePartCursor(-1);
+            event->accept();
+            return;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (TControl *part = FocusedPart()) {
+                event->accept();
+                // The route a pointer's click takes: the part's OnClick, the part as Sender.
+                part->Click();
+                return;
+            }
+            break;
+        case Qt::Key_Escape:
+            if (FocusedPart()) {
+                event->accept();
+                SetFocusedPart(nullptr);
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     if (Count() == 0) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
@@ -357,6 +484,8 @@ void TListBox::keyPressEvent(QKeyEvent *event)
 void TListBox::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (FFocusFrame->isVisible())
+        FFocusFrame->setGeometry(viewport()->geometry());
     UpdateScrollRange();
     UpdateItemsOnScreen();
 }
@@ -382,8 +511,17 @@ void TListBox::initStyleOption(QStyleOptionFrame *option) const
 void TListBox::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    // Tabbing into the list lands on the current item; the window coming back (a message box
+    // closed) finds the keyboard where it was, on the part that opened the box.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        FFocusedPart = nullptr;
     if (TListBoxItem *current = Selected())
         current->update();
+    UpdateFocusFrame();
+    // Qt tells assistive technology that the list has the focus once this returns; what the
+    // keyboard is on inside the list is told after that, or the list's own event would hide it.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &TListBox::NotifyFocusedChild, Qt::QueuedConnection);
 }
 
 void TListBox::focusOutEvent(QFocusEvent *event)
@@ -391,6 +529,38 @@ void TListBox::focusOutEvent(QFocusEvent *event)
     QAbstractScrollArea::focusOutEvent(event);
     if (TListBoxItem *current = Selected())
         current->update();
+    UpdateFocusFrame();
+}
+
+void TListBox::NotifyFocusedChild()
+{
+    if (!QAccessible::isActive() || !hasFocus())
+        return;
+    QObject *target = FocusedPart();
+    if (!target)
+        target = Selected();
+    if (!target)
+        target = this;
+    QAccessibleEvent focus(target, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void TListBox::UpdateFocusFrame()
+{
+    const bool show = hasFocus() && !Selected();
+    if (show) {
+        FFocusFrame->setGeometry(viewport()->geometry());
+        FFocusFrame->raise();
+    }
+    FFocusFrame->setVisible(show);
+}
+
+void TListBox::KeepPartCursorOnScreen()
+{
+    if (FFocusedPart && !FOnScreen.contains(Selected())) {
+        FFocusedPart = nullptr;
+        NotifyFocusedChild();
+    }
 }
 
 void TListBox::UpdateScrollRange()
@@ -429,6 +599,7 @@ void TListBox::UpdateItemsOnScreen()
             item->hide();
     FContainers->Show(onScreen, rows);
     FOnScreen = onScreen;
+    KeepPartCursorOnScreen();
     FollowPointerLater();
 }
 
@@ -499,6 +670,17 @@ bool TListBoxItem::IsSelected() const
 bool TListBoxItem::ShowsFocus() const
 {
     return IsSelected() && FList->hasFocus();
+}
+
+TControl *TListBoxItem::FocusedPart() const
+{
+    TControl *part = FList ? FList->FocusedPart() : nullptr;
+    return part && part->parentWidget() == this ? part : nullptr;
+}
+
+int TListBoxItem::ListRowWidth() const
+{
+    return FList ? FList->viewport()->width() : width();
 }
 
 void TListBoxItem::DesignRectChanged()

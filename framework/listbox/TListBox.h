@@ -6,6 +6,7 @@
 #include "TRowGeometry.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QVector>
 
 #include <memory>
@@ -22,6 +23,15 @@ class TItemContainers;
 // OnChange is raised whenever the selected item changes: by a click, by the keyboard (Up,
 // Down, Home, End, Page Up, Page Down) or by SetItemIndex, and when the selected item is
 // taken out of the list.
+//
+// The list keeps the keyboard focus for its items' parts too: within the current item, Right
+// and Tab move a part cursor over the parts that take clicks, left to right, Left and
+// Shift+Tab move it back to the item; Tab past the last part and Shift+Tab from the item
+// leave the list. Space, Return and Enter on a part click it (Click(), the route a pointer
+// takes), Escape puts the cursor back on the item. A new current item, or a current item that
+// leaves the screen or the list, takes the cursor back to the item (or to the list).
+// Assistive technology is told where the keyboard is (a Focus event for the part, the item or
+// the list) and of items that come into the list or leave it.
 class TListBox : public QAbstractScrollArea, public TAlignedWidget, public TTabOrdered
 {
     Q_OBJECT
@@ -55,6 +65,12 @@ public:
     void ScrollToItem(int index);
     // The items on screen now, top to bottom.
     QVector<TListBoxItem *> ItemsOnScreen() const { return FOnScreen; }
+    // The clickable part of the current item that the keyboard is on; null when it is on the
+    // item itself or there is no current item.
+    TControl *FocusedPart() const;
+    // Puts the keyboard on part, one of the current item's clickable parts, or on the item for
+    // null (anything else counts as null). Scrolls the item into view.
+    void SetFocusedPart(TControl *part);
 
 Q_SIGNALS:
     void OnChange(QObject *Sender);
@@ -65,6 +81,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent *event) override;
     // DisableFocusEffect: the frame around the list is drawn the same with and without the
     // focus. The current item's focus mark stays: it is how the keyboard shows its place.
@@ -96,6 +113,15 @@ private:
     void FollowPointerLater();
     void FollowPointer();
     QRect ItemRectInViewport(int index) const;
+    // Moves the part cursor by step over the current item's clickable parts (-1 is the item
+    // itself); false when it would leave them.
+    bool MovePartCursor(int step);
+    // Tells assistive technology what the keyboard is on, if the list has the focus.
+    void NotifyFocusedChild();
+    // The frame that marks a focused list with no current item.
+    void UpdateFocusFrame();
+    // A part cursor on an item that went off screen goes back to the item.
+    void KeepPartCursorOnScreen();
 
     std::vector<TListBoxItem *> FItems;
     // Per row, kept beside the items so that moving rows never touches the items themselves
@@ -109,4 +135,6 @@ private:
     int FItemIndex = -1;
     bool FDisableFocusEffect = false;
     bool FFollowPending = false;
+    QPointer<TControl> FFocusedPart;
+    QWidget *FFocusFrame = nullptr;
 };

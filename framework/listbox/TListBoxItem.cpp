@@ -3,11 +3,13 @@
 #include "TStylePool.h"
 
 #include <QEvent>
+#include <QPen>
+
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace {
 // Selection colour of the list's rows, as the desktop style of the platform draws it. The fill
@@ -15,6 +17,11 @@ namespace {
 // turns black there too).
 const QColor kSelectedFill(204, 232, 255);
 const QColor kSelectedText(Qt::black);
+// The keyboard's mark on the current item or on one of its parts: drawn inside the fill, where
+// this dark blue reads at 6:1 against it whatever the palette, and the mark of a focused item
+// differs from a merely selected one by as much.
+const QColor kFocusMark(0, 84, 153);
+constexpr int kFocusMarkWidth = 2;
 } // namespace
 
 TListBoxItem::TListBoxItem(QObject *owner)
@@ -126,12 +133,45 @@ void TListBoxItem::paintEvent(QPaintEvent *)
     } else if (!FText.isEmpty()) {
         painter.drawText(rect().adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeading, FText);
     }
-    // The focus shows on the current item, so the list itself draws no focus frame.
+    // The focus shows on the current item, or on the part of it that the keyboard is on, so
+    // the list itself draws no focus frame around its items.
     if (selected && ShowsFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = rect().adjusted(1, 1, -1, -1);
-        option.backgroundColor = kSelectedFill;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        const TControl *part = FocusedPart();
+        // A part's mark stands a little off it, so the part's own ink never touches it.
+        const QRect marked = part ? part->geometry().adjusted(-2, -2, 2, 2) & rect() : rect();
+        const int inset = kFocusMarkWidth / 2 + 1;
+        painter.setPen(QPen(kFocusMark, kFocusMarkWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(marked).adjusted(inset, inset, -inset, -inset));
     }
+}
+
+std::vector<TControl *> TListBoxItem::PartsInVisualOrder() const
+{
+    std::vector<TControl *> parts;
+    if (!FPresentation)
+        return parts;
+    for (TControl *control : FPresentation->Controls())
+        if (!control->isHidden())
+            parts.push_back(control);
+    // Where the parts are comes from the alignment; an item never placed is placed at its row's
+    // size first (its widgets stay hidden, so nothing is painted).
+    if (size().isEmpty() && FLayout && Height() > 0) {
+        const int width = FList ? ListRowWidth() : int(DesignRect().width());
+        FLayout->setGeometry(QRect(0, 0, std::max(width, 1), int(Height())));
+    }
+    std::stable_sort(parts.begin(), parts.end(), [](const TControl *a, const TControl *b) {
+        const QRect ra = a->geometry();
+        const QRect rb = b->geometry();
+        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+    });
+    return parts;
+}
+
+std::vector<TControl *> TListBoxItem::ClickableParts() const
+{
+    std::vector<TControl *> parts = PartsInVisualOrder();
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const TControl *part) { return !part->HasOnClick(); }),
+                parts.end());
+    return parts;
 }

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class TListBox;
 
@@ -67,6 +68,11 @@ public:
     }
 
     const TStylePresentation *Presentation() const { return FPresentation.get(); }
+    // The parts of the presentation that show, in reading order: top to bottom, then left to
+    // right, as the item places them (an item not placed yet is placed at its row's size).
+    std::vector<TControl *> PartsInVisualOrder() const;
+    // Those of them that take clicks (they have an OnClick route): what the keyboard visits.
+    std::vector<TControl *> ClickableParts() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -81,6 +87,10 @@ private:
     void SelectionChanged();
     // The item is selected in a list that has the keyboard focus.
     bool ShowsFocus() const;
+    // The part of this item that the keyboard is on, or null.
+    TControl *FocusedPart() const;
+    // The width its list gives a row.
+    int ListRowWidth() const;
     // The item is being destroyed: its list lets go of it and leaves its widget where it is.
     void LeaveList();
 

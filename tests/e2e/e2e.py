@@ -113,14 +113,18 @@ def screenshot(path):
 
 
 def run(program, artifacts):
-    heard = {"name": [], "focus": []}
+    heard = {"name": [], "focus": [], "children": [], "selected": []}
     listeners = {
         "name": lambda e: heard["name"].append(e.source),
         "focus": lambda e: heard["focus"].append(e.source),
+        "children": lambda e: heard["children"].append((e.type, e.source)),
+        "selected": lambda e: heard["selected"].append((e.source, e.detail1)),
     }
     # Registered before the program starts, so its bridge knows from the first moment.
     pyatspi.Registry.registerEventListener(listeners["name"], "object:property-change:accessible-name")
     pyatspi.Registry.registerEventListener(listeners["focus"], "focus:")
+    pyatspi.Registry.registerEventListener(listeners["children"], "object:children-changed")
+    pyatspi.Registry.registerEventListener(listeners["selected"], "object:state-changed:selected")
 
     log = open(os.path.join(artifacts, "e2e-program.log"), "w")
     program_process = subprocess.Popen([program], stdout=log, stderr=subprocess.STDOUT)
@@ -135,7 +139,7 @@ def run(program, artifacts):
 
         count_line = wait_for('"ListBox Item(s): 0"', lambda: label("ListBox Item(s): 0"))
         wait_for('"nothing selected"', lambda: label("nothing selected"))
-        the_list = find(window, pyatspi.ROLE_LIST, "")
+        the_list = find(window, pyatspi.ROLE_LIST, "My ListBox items")
         if the_list is None or the_list.childCount != 0:
             raise Failure("the list is missing or not empty at start")
         print("ok: start texts")
@@ -151,9 +155,12 @@ def run(program, artifacts):
             raise Failure(f"items are {[i.name for i in items]}")
         wait_for("the count line to announce its new text", lambda: count_line in heard["name"])
         print("ok: two items, and the count line announced its change")
+        added = lambda: [t for t, source in heard["children"] if source == the_list and t.endswith(":add")]
+        wait_for("the list to tell of two new children", lambda: len(added()) == 2)
+        print("ok: the list told of its two new children")
 
         # One real pointer click, where the reader says "Click me!" is on screen.
-        click_me = find(items[0], pyatspi.ROLE_LABEL, "Click me!")
+        click_me = find(items[0], pyatspi.ROLE_PUSH_BUTTON, "Click me!")
         x, y, w, h = click_me.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
                        check=True, timeout=30)
@@ -178,9 +185,23 @@ def run(program, artifacts):
         wait_for("the focus to follow the selected item", lambda: items[1] in heard["focus"])
         print("ok: item selected through its Press action, and the focus followed it")
 
+        # The selection moves: the item that loses it says so, not only the one that gains it.
+        press(items[0])
+        wait_for('"It was clicked some ListBox Item... 0"', lambda: label("It was clicked some ListBox Item... 0"))
+        wait_for("the item that lost the selection to say so", lambda: (items[1], 0) in heard["selected"])
+        wait_for("the item that took it to say so", lambda: (items[0], 1) in heard["selected"])
+        print("ok: both items of a moved selection told of it")
+
         print("accessible tree of the window with two items:")
         dump(window)
         screenshot(os.path.join(artifacts, "e2e.png"))
+
+        # Removing the selected item: the list tells of the child it lost.
+        press(find(window, pyatspi.ROLE_PUSH_BUTTON, "Btn_Remove_Item"))
+        wait_for('"ListBox Item(s): 1"', lambda: label("ListBox Item(s): 1"))
+        wait_for("the list to tell of the child it lost",
+                 lambda: any(t.endswith(":remove") and source == the_list for t, source in heard["children"]))
+        print("ok: the removed item left the list's children with an event")
     except Exception:
         if window is not None:
             try:

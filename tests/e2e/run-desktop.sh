@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window on real desktops: tst_desktop again, on a private X server (xcb), once per
 # desktop: none (the resting pointer), openbox (centring with a frame), qt6ct's "darker"
-# scheme (palette) and qt6ct's general font at 10, 11 and 12 pt (captions). With a screenshot
+# scheme (palette and focus marks), scale 2 (focus marks) and qt6ct's general font at 10, 11
+# and 12 pt (captions). With a screenshot
 # program given, it also draws the window under the dark palette, at 12 pt and at scale 2.
 # Usage: run-desktop.sh <tst_desktop> <artifact dir> [<screenshot program>]
 set -euo pipefail
@@ -65,7 +66,9 @@ kill "$wm"; wait "$wm" 2>/dev/null || true
 
 # The desktop's palette and fonts through qt6ct.
 qt6ct_home "$work/dark" darker 9
-XDG_CONFIG_HOME="$work/dark" QT_QPA_PLATFORMTHEME=qt6ct run dark selectedItemReadableInEveryPalette
+XDG_CONFIG_HOME="$work/dark" QT_QPA_PLATFORMTHEME=qt6ct run dark selectedItemReadableInEveryPalette focusMarksStandOut
+# The focus marks in device pixels at scale 2, default and dark.
+QT_SCALE_FACTOR=2 run scale-2 focusMarksStandOut
 for size in 10 11 12; do
     qt6ct_home "$work/font$size" simple "$size"
     XDG_CONFIG_HOME="$work/font$size" QT_QPA_PLATFORMTHEME=qt6ct run "font-$size" captionsStayWholeAtLargerFonts

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void pressOnPartReportsLikeAPointerClick_data();
     void pressOnPartReportsLikeAPointerClick();
     void focusFollowsTheCurrentItem();
+    void partsInReadingOrder();
 
 private:
     std::unique_ptr<TForm2> FForm;
@@ -106,11 +107,11 @@ void TestAccessibility::rolesNamesAndActions_data()
     QTest::newRow("selection line") << "Label3" << QAccessible::StaticText << "nothing selected" << "" << none;
     QTest::newRow("add button") << "Button1" << QAccessible::PushButton << "Btn_Add_Items" << "" << pressAndFocus;
     QTest::newRow("remove button") << "Btn_Remove_Item" << QAccessible::PushButton << "Btn_Remove_Item" << "" << pressAndFocus;
-    QTest::newRow("list") << "ListBox1" << QAccessible::List << ""
+    QTest::newRow("list, named by its caption") << "ListBox1" << QAccessible::List << "My ListBox items"
                           << "This will be the TIP for ListBox at general..." << QStringList{QAccessibleActionInterface::setFocusAction()};
     QTest::newRow("item") << "item" << QAccessible::ListItem << "$item" << "" << press;
     QTest::newRow("name band, not wired") << "item/LbTextOnTop" << QAccessible::StaticText << "$item" << "" << none;
-    QTest::newRow("middle label") << "item/LbBetweenDiskAndFolder" << QAccessible::StaticText << "Click me!" << labelHint << press;
+    QTest::newRow("middle label, a button once wired") << "item/LbBetweenDiskAndFolder" << QAccessible::Button << "Click me!" << labelHint << press;
     QTest::newRow("diskette") << "item/ImgDiskette" << QAccessible::Graphic << "Diskette" << imageHint << press;
     QTest::newRow("folder") << "item/ImgFolder" << QAccessible::Graphic << "Folder" << imageHint << press;
 }
@@ -311,9 +312,35 @@ void TestAccessibility::focusFollowsTheCurrentItem()
     QCOMPARE(listIface->focusChild(), second);
     QVERIFY(!first->state().focused && second->state().focused);
 
+    // The list's keyboard cursor on a part makes the part the focused child.
+    QTest::keyClick(FForm->ListBox1, Qt::Key_Right);
+    QAccessibleInterface *diskette = ChildWithStyleName(second, kDiskettePart);
+    QCOMPARE(listIface->focusChild(), diskette);
+    QVERIFY(diskette->state().focusable && diskette->state().focused);
+    QVERIFY(!second->state().focused && second->state().selected);
+    QTest::keyClick(FForm->ListBox1, Qt::Key_Left);
+    QCOMPARE(listIface->focusChild(), second);
+    QVERIFY(!diskette->state().focused && second->state().focused);
+
     FForm->Button1->setFocus();
     QTRY_VERIFY(FForm->Button1->hasFocus());
     QVERIFY(!second->state().focused && second->state().selected);
+}
+
+void TestAccessibility::partsInReadingOrder()
+{
+    // On screen: the name band on top, then diskette, "Click me!" and folder from the left; an
+    // item out of view (never placed) is read in the same order.
+    QVERIFY(ShowWithItems(FForm.get(), 10));
+    for (int index : {0, 9}) {
+        TListBoxItem *item = FForm->ListBox1->ItemByIndex(index);
+        QCOMPARE(item->isVisible(), index == 0);
+        QAccessibleInterface *iface = InterfaceOf(item);
+        QStringList names;
+        for (int i = 0; i < iface->childCount(); ++i)
+            names << iface->child(i)->text(QAccessible::Name);
+        QCOMPARE(names, (QStringList{item->Name(), "Diskette", "Click me!", "Folder"}));
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

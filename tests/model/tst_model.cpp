@@ -460,6 +460,50 @@ struct ClickPart : TItemCommand {
     void show(std::ostream &os) const override { os << "ClickPart(" << Index << ", " << kPartShow[int(Kind)] << ")"; }
 };
 
+// The keyboard clicks a part of the selected item: Escape puts the list's cursor on the item,
+// Right walks the parts left to right, Space or Return clicks the one reached. As a pointer's
+// click: the same report, the selection unchanged; an item whose wiring was dropped offers no
+// part to the keyboard.
+struct ClickPartByKeys : TCommand {
+    TPart Kind;
+    Qt::Key Activate;
+    explicit ClickPartByKeys(const TModel &m)
+    {
+        RC_PRE(m.Selected >= 0);
+        Kind = *rc::gen::element(TPart::Label, TPart::Diskette, TPart::Folder);
+        Activate = *rc::gen::element(Qt::Key_Space, Qt::Key_Return);
+    }
+    void checkPreconditions(const TModel &m) const override { RC_PRE(m.Selected >= 0); }
+    void apply(TModel &m) const override
+    {
+        m.Messages.clear();
+        m.ScrollToItem(m.Selected);
+        const TModelItem &item = m.Items[size_t(m.Selected)];
+        if (item.Wired)
+            m.Messages << (Kind == TPart::Label ? QStringLiteral("Hello World... TLabel -> Lb_") + QString::number(item.LabelNo)
+                                                : QStringLiteral("Hello World... TImage -> Img_")
+                                                      + QString::number(Kind == TPart::Diskette ? item.DisketteNo : item.FolderNo));
+        m.EndCommand();
+    }
+    void run(const TModel &m, TSut &sut) const override
+    {
+        RunAndCheck(*this, m, sut, [&] {
+            TListBox *list = sut.Form->ListBox1;
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Escape);
+            // On screen the parts run diskette, "Click me!", folder.
+            const int steps = Kind == TPart::Diskette ? 1 : Kind == TPart::Label ? 2 : 3;
+            for (int i = 0; i < steps; ++i)
+                QTest::keyClick(list, Qt::Key_Right);
+            QTest::keyClick(list, Activate);
+        });
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "ClickPartByKeys(" << kPartShow[int(Kind)] << ", " << QTest::toString(Activate) << ")";
+    }
+};
+
 // The pointer moves onto a part of a shown item (leaving the part it was on).
 struct Hover : TCommand {
     int Index;
@@ -585,7 +629,7 @@ private Q_SLOTS:
             model.ListChrome = sut.Form->ListBox1->height() - sut.Form->ListBox1->viewport()->height();
             CheckWindow(model, sut);
             rc::state::check(model, sut,
-                             rc::state::gen::execOneOfWithArgs<Add, SelectByClick, SelectByKey, Remove, ClickPart, Hover,
+                             rc::state::gen::execOneOfWithArgs<Add, SelectByClick, SelectByKey, Remove, ClickPart, ClickPartByKeys, Hover,
                                                                Leave, Resize, Rebuild>());
         });
         // Plain stdout: QtTest drops messages once its warning limit is reached.

@@ -129,6 +129,8 @@ private Q_SLOTS:
     void hoverFollowsContentUnderRestingPointer();
     void selectedItemReadableInEveryPalette_data();
     void selectedItemReadableInEveryPalette();
+    void focusMarksStandOut_data();
+    void focusMarksStandOut();
     void captionsStayWholeAtLargerFonts_data();
     void captionsStayWholeAtLargerFonts();
     void elidedCaptionHintsItsWholeText_data();
@@ -298,6 +300,92 @@ void TestDesktop::selectedItemReadableInEveryPalette()
         qInfo("%s: contrast %.2f:1", qPrintable(text.What), ratio);
         QVERIFY2(ratio >= 4.5, qPrintable(text.What + QStringLiteral(": ") + QString::number(ratio)));
     }
+}
+
+void TestDesktop::focusMarksStandOut_data()
+{
+    // Where the keyboard is, and where it goes for the unfocused picture of the same place.
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("mark");
+    for (bool dark : {false, true})
+        for (const char *mark : {"list without current item", "current item", "diskette", "Click me!", "folder", "button"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(dark ? "dark" : "default", mark))) << dark << QString::fromLatin1(mark);
+}
+
+void TestDesktop::focusMarksStandOut()
+{
+    // Each focus mark, measured as drawn (in device pixels, so at the screen's scale too): the
+    // pixels that change when the focus comes are the mark. Its colour must read at 3:1 against
+    // what it covers, so the change is unmistakable, and it must be more than a speck.
+    QFETCH(bool, dark);
+    QFETCH(QString, mark);
+    if (DesktopChooses() && !dark)
+        QSKIP("the desktop's palette is the one under test");
+    if (dark && !DesktopChooses())
+        QApplication::setPalette(DarkPalette());
+    QVERIFY(ShowWithItems(form.get(), 2));
+    TListBox *list = form->ListBox1;
+    QWidget *area = list;
+    QWidget *focused = list;
+    QWidget *elsewhere = form->Btn_Remove_Item;
+    if (mark == QLatin1String("button")) {
+        area = focused = form->Button1;
+    } else if (mark != QLatin1String("list without current item")) {
+        list->SetItemIndex(0);
+        area = list->ItemByIndex(0);
+        const QString part = mark == QLatin1String("diskette") ? kDiskettePart
+                             : mark == QLatin1String("folder") ? kFolderPart
+                             : mark == QLatin1String("Click me!") ? kLabelPart : QString();
+        if (!part.isEmpty())
+            list->SetFocusedPart(PartOf(list->ItemByIndex(0), part));
+        QVERIFY(part.isEmpty() == !list->FocusedPart());
+    }
+    QTest::keyClick(form.get(), Qt::Key_Tab); // the keyboard's focus, which styles mark
+    // Buttons show the focus once the keyboard has moved it (Tab); the list's part cursor stays
+    // only when the focus comes back by other means, as when a message box closes.
+    const Qt::FocusReason reason = focused == list ? Qt::OtherFocusReason : Qt::TabFocusReason;
+    auto shot = [&](QWidget *focus) {
+        focus->setFocus(reason);
+        if (!QTest::qWaitFor([&] { return focus->hasFocus(); }))
+            return QImage();
+        Settle();
+        const QRect where(area->mapTo(form.get(), QPoint()), area->size());
+        const QImage whole = form->grab().toImage();
+        const qreal ratio = whole.devicePixelRatio();
+        return whole.copy(QRect((QPointF(where.topLeft()) * ratio).toPoint(), (QSizeF(where.size()) * ratio).toSize()));
+    };
+    const QImage on = shot(focused);
+    const QImage off = shot(elsewhere);
+    QVERIFY(!on.isNull() && on.size() == off.size());
+
+    // The mark's colour: the most frequent among the changed pixels; beneath it, the colour
+    // those pixels have without the focus.
+    QHash<QRgb, int> markColours, beneath;
+    int changed = 0;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            if (on.pixel(x, y) != off.pixel(x, y)) {
+                ++changed;
+                ++markColours[on.pixel(x, y)];
+                ++beneath[off.pixel(x, y)];
+            }
+    auto mostFrequent = [](const QHash<QRgb, int> &counts) {
+        QRgb colour = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most)
+                most = it.value(), colour = it.key();
+        return QColor(colour);
+    };
+    const QColor markColour = mostFrequent(markColours);
+    const QColor under = mostFrequent(beneath);
+    const double ratio = Contrast(markColour, under);
+    const double scale = on.devicePixelRatio();
+    qInfo("%s: mark %s on %s, %.2f:1, %d px changed", qPrintable(mark), qPrintable(markColour.name()),
+          qPrintable(under.name()), ratio, changed);
+    // A frame of one device pixel around a 20 px square is 80 px: less is no mark at all.
+    QVERIFY2(changed >= int(80 * scale), qPrintable(QString::number(changed)));
+    QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1: %2:1").arg(mark).arg(ratio)));
 }
 
 void TestDesktop::captionsStayWholeAtLargerFonts_data()

@@ -20,6 +20,7 @@
 #include <QHelpEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -97,6 +98,12 @@ private Q_SLOTS:
     void statusLineIsRepaintedInTheTurnItIsWritten();
     void keysMoveSelection_data();
     void keysMoveSelection();
+    void keysWalkThePartsOfTheCurrentItem_data();
+    void keysWalkThePartsOfTheCurrentItem();
+    void keysClickAPartAsThePointerDoes_data();
+    void keysClickAPartAsThePointerDoes();
+    void partCursorFallsBackWhenItsPlaceGoes_data();
+    void partCursorFallsBackWhenItsPlaceGoes();
     void clickOnTopBandSelectsWithoutReport_data();
     void clickOnTopBandSelectsWithoutReport();
 
@@ -474,6 +481,137 @@ void TestForm2::keysMoveSelection()
     QCOMPARE(form->Label3->Text(), from == to ? selectionBefore : SelectionLine(to));
     // The new current item is on screen.
     QVERIFY(form->ListBox1->ItemsOnScreen().contains(form->ListBox1->ItemByIndex(to)));
+}
+
+void TestForm2::keysWalkThePartsOfTheCurrentItem_data()
+{
+    // keys: names of keys pressed in turn in the focused list, whose item 1 is current;
+    // where: the style name of the part the keyboard is on then, "item" for the item itself,
+    // or the name of the control that took the focus.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("current");
+    QTest::newRow("Right: the diskette") << "Right" << kDiskettePart << 1;
+    QTest::newRow("Right twice: Click me!") << "Right Right" << kLabelPart << 1;
+    QTest::newRow("Right three times: the folder") << "Right Right Right" << kFolderPart << 1;
+    QTest::newRow("Right past the folder stays") << "Right Right Right Right" << kFolderPart << 1;
+    QTest::newRow("Left: back to the item") << "Right Left" << "item" << 1;
+    QTest::newRow("Left on the item stays") << "Left" << "item" << 1;
+    QTest::newRow("Escape: back to the item") << "Right Right Escape" << "item" << 1;
+    QTest::newRow("Tab: the diskette") << "Tab" << kDiskettePart << 1;
+    QTest::newRow("Tab past the folder leaves the list") << "Tab Tab Tab Tab" << "Button1" << 1;
+    QTest::newRow("Shift+Tab from a part: the item") << "Right Right Backtab Backtab" << "item" << 1;
+    QTest::newRow("Shift+Tab from the item leaves the list") << "Backtab" << "Btn_Remove_Item" << 1;
+    QTest::newRow("Down: the next item, on the item") << "Right Down" << "item" << 2;
+}
+
+void TestForm2::keysWalkThePartsOfTheCurrentItem()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, where);
+    QFETCH(int, current);
+    QVERIFY(ShowWithItems(form.get(), 4));
+    TListBox *list = form->ListBox1;
+    list->SetItemIndex(1);
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    const QHash<QString, Qt::Key> named{{"Right", Qt::Key_Right}, {"Left", Qt::Key_Left}, {"Escape", Qt::Key_Escape},
+                                        {"Tab", Qt::Key_Tab},     {"Backtab", Qt::Key_Backtab}, {"Down", Qt::Key_Down}};
+    for (const QString &name : keys.split(QLatin1Char(' ')))
+        QTest::keyClick(QApplication::focusWidget(), named.value(name));
+
+    QCOMPARE(list->ItemIndex(), current);
+    if (where == QLatin1String("Button1") || where == QLatin1String("Btn_Remove_Item")) {
+        QCOMPARE(QApplication::focusWidget()->objectName(), where);
+        return;
+    }
+    QCOMPARE(QApplication::focusWidget(), list);
+    TControl *part = list->FocusedPart();
+    QCOMPARE(part ? part->StyleName() : QStringLiteral("item"), where);
+}
+
+void TestForm2::keysClickAPartAsThePointerDoes_data()
+{
+    QTest::addColumn<QString>("styleName");
+    QTest::addColumn<int>("key");
+    QTest::newRow("diskette, Space") << kDiskettePart << int(Qt::Key_Space);
+    QTest::newRow("Click me!, Return") << kLabelPart << int(Qt::Key_Return);
+    QTest::newRow("folder, Enter") << kFolderPart << int(Qt::Key_Enter);
+    QTest::newRow("the item itself, Space: nothing") << QString() << int(Qt::Key_Space);
+}
+
+void TestForm2::keysClickAPartAsThePointerDoes()
+{
+    QFETCH(QString, styleName);
+    QFETCH(int, key);
+    QVERIFY(ShowWithItems(form.get(), 4));
+    TListBox *list = form->ListBox1;
+    TListBoxItem *item = list->ItemByIndex(2);
+    TControl *part = styleName.isEmpty() ? nullptr : PartOf(item, styleName);
+    TMessageRecorder messages;
+    if (part)
+        ClickCentreThroughWindow(part);
+    QCOMPARE(messages.Texts.size(), part ? 1 : 0);
+
+    list->SetItemIndex(2);
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    list->SetFocusedPart(part);
+    QCOMPARE(list->FocusedPart(), part);
+    const QString selectionLine = form->Label3->Text();
+    QSignalSpy changes(list, &TListBox::OnChange);
+    QTest::keyClick(list, Qt::Key(key));
+    // The report the pointer's click gave (the same handler, the same Sender), and the list is
+    // left as it was: the same item selected, the keyboard still on the part.
+    QCOMPARE(messages.Texts.size(), part ? 2 : 0);
+    if (part)
+        QCOMPARE(messages.Texts.at(1), messages.Texts.at(0));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(list->ItemIndex(), 2);
+    QCOMPARE(form->Label3->Text(), selectionLine);
+    QCOMPARE(list->FocusedPart(), part);
+}
+
+void TestForm2::partCursorFallsBackWhenItsPlaceGoes_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the item is removed") << "remove";
+    QTest::newRow("the item scrolls off") << "scroll";
+    QTest::newRow("the item is built again") << "rebuild";
+    QTest::newRow("the focus comes back by Tab") << "tab";
+    QTest::newRow("the window comes back: the part stays") << "window";
+}
+
+void TestForm2::partCursorFallsBackWhenItsPlaceGoes()
+{
+    QFETCH(QString, what);
+    QVERIFY(ShowWithItems(form.get(), 10));
+    TListBox *list = form->ListBox1;
+    list->SetItemIndex(0);
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Right);
+    TControl *diskette = PartOf(list->ItemByIndex(0), kDiskettePart);
+    QCOMPARE(list->FocusedPart(), diskette);
+
+    TListBoxItem *item = list->ItemByIndex(0);
+    if (what == QLatin1String("remove")) {
+        list->RemoveObject(item);
+        QCOMPARE(list->ItemIndex(), -1);
+    } else if (what == QLatin1String("scroll")) {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QVERIFY(!list->ItemsOnScreen().contains(item));
+        QCOMPARE(list->ItemIndex(), 0);
+    } else if (what == QLatin1String("rebuild")) {
+        item->NeedStyleLookup();
+    } else {
+        form->Button1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(form->Button1->hasFocus());
+        list->setFocus(what == QLatin1String("tab") ? Qt::BacktabFocusReason : Qt::ActiveWindowFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+    }
+    QCOMPARE(list->FocusedPart(), what == QLatin1String("window") ? diskette : nullptr);
+    QVERIFY(list->hasFocus());
 }
 
 void TestForm2::clickOnTopBandSelectsWithoutReport_data()

@@ -1,0 +1,279 @@
+#!/usr/bin/python3
+"""The real program with the real screen reader: Debian's Orca reads the window while the keyboard
+alone (xdotool key) goes from start-up to each report box and back. What Orca says is taken
+from its debug file (its SPEECH OUTPUT lines) and checked at every step.
+
+Usage: screen_reader.py <program> <artifact dir> [--explore KEY...]
+       (run by run-screen-reader.sh, inside a private X server and session bus)
+With --explore, the keys are pressed one by one and what Orca says after each is printed,
+nothing is checked.
+"""
+
+import os
+import pty
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+
+TIMEOUT = 30  # seconds Orca and the program may take for any one step on a busy machine
+QUIET = 1.5  # seconds without new speech after which a step has said all it will say
+
+
+class Failure(Exception):
+    pass
+
+
+class Speech:
+    """What Orca has said so far, read from its debug file as it grows."""
+
+    # The text, then the voice's name when it is not the default one, then the voice settings.
+    LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s*(?:\{.*\})?\s*$")
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.partial = ""
+        self.said = []
+        self.mark = 0
+
+    def read(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                log.seek(self.offset)
+                chunk = log.read()
+                self.offset = log.tell()
+        except FileNotFoundError:
+            return
+        lines = (self.partial + chunk).split("\n")
+        self.partial = lines.pop()
+        for line in lines:
+            found = self.LINE.search(line)
+            if found:
+                self.said.append(found.group(1))
+
+    def since_mark(self):
+        self.read()
+        return self.said[self.mark:]
+
+    def set_mark(self):
+        self.read()
+        self.mark = len(self.said)
+
+    def wait_for(self, what, patterns, timeout=TIMEOUT):
+        """Waits until the utterances since the mark, joined by " | ", match the patterns
+        (regular expressions) one after the other, in this order."""
+        deadline = time.monotonic() + timeout
+        while True:
+            heard = " | ".join(self.since_mark())
+            at = 0
+            for pattern in patterns:
+                found = re.compile(pattern).search(heard, at)
+                if not found:
+                    break
+                at = found.end()
+            else:
+                return heard
+            if time.monotonic() > deadline:
+                raise Failure(f"Orca did not say {what} ({' then '.join(patterns)}); it said {self.since_mark()}")
+            time.sleep(0.1)
+
+    def settle(self, timeout=TIMEOUT):
+        """Waits until Orca has been quiet for a while; returns what it said since the mark."""
+        deadline = time.monotonic() + timeout
+        count, quiet_since = -1, time.monotonic()
+        while time.monotonic() < deadline:
+            now = len(self.since_mark())
+            if now != count:
+                count, quiet_since = now, time.monotonic()
+            elif time.monotonic() - quiet_since >= QUIET:
+                break
+            time.sleep(0.1)
+        return self.since_mark()
+
+
+def copy_lines(source, path):
+    with open(path, "wb", buffering=0) as out:
+        while True:
+            try:
+                chunk = os.read(source, 65536)
+            except OSError:  # the other end closed: Orca is gone
+                break
+            if not chunk:
+                break
+            out.write(chunk.replace(b"\r\n", b"\n"))
+    os.close(source)
+
+
+def other_orcas():
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=True, timeout=30)
+
+
+class Session:
+    def __init__(self, program, artifacts, work):
+        self.artifacts = artifacts
+        self.debug_file = os.path.join(artifacts, "orca-debug.out")
+        self.speech = Speech(self.debug_file)
+        if os.path.exists(self.debug_file):
+            os.remove(self.debug_file)  # a file of an earlier run would look like this one's
+        prefs = os.path.join(work, "orca-prefs")
+        os.makedirs(prefs)
+        self.orca_log = open(os.path.join(artifacts, "orca.log"), "w")
+        self.program_log = open(os.path.join(artifacts, "screen-reader-program.log"), "w")
+        # Speech is off: Orca still writes every utterance to its debug file, and starts no
+        # speech server that would outlive the run.
+        # Orca writes its debug file through a block buffer that it never flushes, so the last
+        # lines of a step would come only with the next one; a terminal as the file makes its
+        # writes go out line by line. A thread copies them into the debug file as they come.
+        master, slave = pty.openpty()
+        tty.setraw(slave)
+        self.copier = threading.Thread(target=copy_lines, args=(master, self.debug_file), daemon=True)
+        self.copier.start()
+        self.orca = subprocess.Popen(["orca", "--user-prefs", prefs, "--disable", "speech",
+                                      "--debug-file", f"/dev/fd/{slave}"],
+                                     stdout=self.orca_log, stderr=subprocess.STDOUT, pass_fds=[slave])
+        os.close(slave)
+        self.program = None
+        self.program_path = program
+
+    def start_program(self):
+        self.speech.set_mark()
+        self.program = subprocess.Popen([self.program_path], stdout=self.program_log, stderr=subprocess.STDOUT)
+
+    def orca_ready(self):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if self.orca.poll() is not None:
+                raise Failure(f"Orca ended with {self.orca.returncode}; see orca.log")
+            try:
+                with open(self.debug_file, encoding="utf-8", errors="replace") as log:
+                    if "ORCA: Startup complete" in log.read():
+                        return
+            except FileNotFoundError:
+                pass
+            time.sleep(0.1)
+        raise Failure("Orca did not come up")
+
+    def close(self):
+        for process in (self.program, self.orca):
+            if process is None or process.poll() is not None:
+                continue
+            process.terminate()
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self.orca_log.close()
+        self.program_log.close()
+
+
+def step(session, what, keys, expected):
+    """Presses keys, then waits for each expected utterance (regular expressions) in turn and
+    prints everything Orca said for the step."""
+    session.speech.set_mark()
+    if keys:
+        key(*keys)
+    session.speech.wait_for(what, expected)
+    said = session.speech.settle()
+    print(f"ok: {what} [{' '.join(keys) if keys else 'start'}] -> {said}")
+    return said
+
+
+def check_never(said, pattern, what):
+    if any(re.search(pattern, s) for s in said):
+        raise Failure(f"{what}: Orca said /{pattern}/ in {said}")
+
+
+def run_checks(session):
+    session.start_program()
+    step(session, "start-up: the window, then the focused empty list by its caption", [],
+         [r"Form2", r"My ListBox items.*list"])
+    # Two Adds through the keyboard: Tab to the button, Space twice.
+    step(session, "Tab to Btn_Add_Items", ["Tab"], [r"Btn_Add_Items.*button"])
+    said = step(session, "Space adds two items; the new count is said", ["space"], [r"ListBox Item\(s\): 2"])
+    said = step(session, "Space again: four", ["space"], [r"ListBox Item\(s\): 4"])
+    # Back into the list: it has no current item yet; Down makes the first one current.
+    step(session, "Shift+Tab back to the list", ["shift+Tab"], [r"My ListBox items"])
+    step(session, "Down: the first item, with its place", ["Down"], [r"^MyLBitem1"])
+    step(session, "Down: the second item", ["Down"], [r"^MyLBitem2"])
+    # The parts of the current item, in the order they are on screen.
+    step(session, "Right: the diskette, with its hint", ["Right"],
+         [r"Diskette image", r"Please, click me im a image"])
+    subprocess.run(["import", "-window", "root", os.path.join(session.artifacts, "screen-reader-diskette.png")],
+                   timeout=30)
+    said = step(session, "Space on the diskette: its report box", ["space"],
+                [r"Hello World\.\.\. TImage -> Img_3"])
+    step(session, "Return closes the box; back on the diskette", ["Return"], [r"Diskette"])
+    step(session, "Tab: Click me!, with its hint", ["Tab"], [r"Click me! push button", r"Please, click me im a label"])
+    step(session, "Return on Click me!: its report box", ["Return"], [r"Hello World\.\.\. TLabel -> Lb_2"])
+    step(session, "Escape closes the box; back on Click me!", ["Escape"], [r"Click me!"])
+    step(session, "Right: the folder", ["Right"], [r"Folder image", r"Please, click me im a image"])
+    step(session, "Space on the folder: its report box", ["space"], [r"Hello World\.\.\. TImage -> Img_4"])
+    step(session, "Space closes the box", ["space"], [r"Folder"])
+    step(session, "Left twice and again: back on the item", ["Left", "Left", "Left"], [r"MyLBitem2"])
+    # Tab walks the parts too, and past the last one leaves the list; coming back names the
+    # current item.
+    step(session, "Tab, Tab, Tab: diskette, Click me!, folder", ["Tab", "Tab", "Tab"], [r"Folder image"])
+    step(session, "Tab leaves the list for Btn_Add_Items", ["Tab"], [r"Btn_Add_Items push button"])
+    step(session, "Shift+Tab: back in the list, on its current item", ["shift+Tab"],
+         [r"My ListBox items", r"MyLBitem2"])
+    step(session, "Tab four times: through the parts to the first button", ["Tab", "Tab", "Tab", "Tab"],
+         [r"Btn_Add_Items push button"])
+    step(session, "Tab to Btn_Remove_Item", ["Tab"], [r"Btn_Remove_Item push button"])
+    step(session, "Space removes the selected item; the new count is said", ["space"], [r"ListBox Item\(s\): 3"])
+    step(session, "Space with nothing selected: the request to select", ["space"], [r"Please, select a item"])
+    step(session, "Return closes it; back on Btn_Remove_Item", ["Return"], [r"Btn_Remove_Item push button"])
+
+
+def explore(session, keys):
+    session.start_program()
+    print("start:", session.speech.settle())
+    for name in keys:
+        session.speech.set_mark()
+        key(*name.split(","))
+        print(f"{name}:", session.speech.settle())
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) < 2:
+        sys.exit(__doc__)
+    program, artifacts = args[0], args[1]
+    exploring = len(args) > 2 and args[2] == "--explore"
+    others = other_orcas()
+    if others:
+        # Orca refuses to start beside another, and replacing it would end the user's reader.
+        print(f"SKIP: another Orca of this user runs (pid {', '.join(others)}); not starting a second")
+        sys.exit(77)
+    os.makedirs(artifacts, exist_ok=True)
+    work = tempfile.mkdtemp()
+    session = Session(program, artifacts, work)
+    try:
+        session.orca_ready()
+        if exploring:
+            explore(session, args[3:])
+        else:
+            run_checks(session)
+    except Failure as failure:
+        print("FAIL:", failure)
+        subprocess.run(["import", "-window", "root", os.path.join(artifacts, "screen-reader-failure.png")],
+                       timeout=30)
+        sys.exit(1)
+    finally:
+        session.close()
+        shutil.rmtree(work, ignore_errors=True)
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()
