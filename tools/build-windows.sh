@@ -15,6 +15,14 @@ qt=$(JOBS=$JOBS bash tools/build-qt-windows.sh | tail -n1)
 [ -f "$qt/.complete" ] || { echo "build-windows: no Qt for Windows in '$qt'" >&2; exit 1; }
 echo "Qt for Windows: $qt"
 
+# A build folder made with another Qt, or another toolchain file, starts again: the compiler
+# flags come from the toolchain file at the first configure only.
+cache=$BUILD_DIR/CMakeCache.txt
+if [ -f "$cache" ] && { ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt" "$cache" && ! grep -qxF "CMAKE_PREFIX_PATH:PATH=$qt" "$cache" \
+        || [ cmake/i686-w64-mingw32.cmake -nt "$cache" ]; }; then
+    echo "build-windows: $BUILD_DIR was configured with another Qt or toolchain file; configuring afresh"
+    rm -rf "$BUILD_DIR"
+fi
 cmake -S . -B "$BUILD_DIR" -G Ninja --toolchain cmake/i686-w64-mingw32.cmake \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$qt" -DLISTBOX_ITEMS_BUILD_BENCH=OFF
 cmake --build "$BUILD_DIR" -j "$JOBS" --target listbox-items "$@"

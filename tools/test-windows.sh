@@ -263,13 +263,14 @@ import -window root "$artifacts/2-added.png"
 for item in 0 1; do
     click $(label_point $item)
     sleep 1
+    expected="Hello World... TLabel -> Lb_$(( item + 1 ))"
     box=""
     for _ in $(seq 10); do
-        box=$(box_text) && [ -n "$box" ] && break
+        box=$(box_text) && grep -qx "$expected" <<< "$box" && break
         sleep 0.5
     done
     echo "$box" > "$artifacts/box-$item.txt"
-    grep -qx "Hello World... TLabel -> Lb_$(( item + 1 ))" <<< "$box" \
+    grep -qx "$expected" <<< "$box" \
         || fail "\"Click me!\" of item $(( item + 1 )) shows no \"Hello World... TLabel -> Lb_$(( item + 1 ))\" (box: $box)"
     pass "\"Click me!\" of item $(( item + 1 )) shows \"Hello World... TLabel -> Lb_$(( item + 1 ))\""
     import -window root "$artifacts/3-box-$item.png"
