@@ -28,7 +28,7 @@ test=(
 windows=(
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
     dpkg-dev xz-utils perl file wine wine32:i386 fonts-wine fonts-liberation2 fonts-dejavu-core icoutils
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils xdotool imagemagick python3
 )
 i386=(g++-i686-linux-gnu file qt6-base-dev:i386 libxcb1-dev:i386 librapidcheck-dev:i386)
 
