@@ -144,6 +144,8 @@ while read -r name; do
     echo "test-windows: skipped: $name (drives the Linux desktop: Xvfb, xdotool, AT-SPI, python)"
 done < "$work/skipped"
 echo "test-windows: skipped: the benchmark (bench/, measured on Linux)"
+grep -q '^rapidcheck_DIR:PATH=.*NOTFOUND' "$BUILD_DIR/CMakeCache.txt" \
+    && echo "test-windows: skipped: model (RapidCheck is a Debian package for Linux only; no Windows build of it here)"
 gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
 # The test programs find Qt's DLLs and the MinGW runtime through WINEPATH, Qt's plugins
 # next to Qt6Core.dll (Qt for Windows is relocatable). Wine hands no QT_* variable of the
