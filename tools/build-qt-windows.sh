@@ -17,7 +17,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 JOBS="${JOBS:-2}"
 toolchain=$here/cmake/i686-w64-mingw32.cmake
 
-source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+# The host's own Qt (with the i386 one installed too, dpkg-query would name both).
+source_version=$(dpkg-query -W -f='${source:Version}' "qt6-base-dev:$(dpkg --print-architecture)")
 qt_version=${source_version%%+*}
 qt_version=${qt_version%%-*}
 options=(
