@@ -9,12 +9,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 # Every folder a target below makes (build-asan comes from CMakePresets.json).
-BUILD_DIRS = $(BUILD_DIR) $(PKG_DIR) build-asan build-fuzz build-bench build-model build-i386 build-windows
+BUILD_DIRS = $(BUILD_DIR) $(PKG_DIR) build-asan build-fuzz build-bench build-model build-i386
 
 .DEFAULT_GOAL := build
 # One step at a time: the package installs must not overlap; the builds are parallel inside.
 .NOTPARALLEL:
-.PHONY: build run test package test-i386 windows test-windows deps deps-package deps-test bench screenshot asan fuzz model-long clean
+.PHONY: build run test package test-i386 deps deps-package deps-test bench screenshot asan fuzz model-long clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -59,6 +59,8 @@ test-i386:
 # The 32-bit Windows program (PE32, i686-w64-mingw32) and the folder a user zips and runs,
 # build-windows/dist/listbox-items. The first run on a machine builds Qt for Windows from
 # Debian's source package into ~/.cache/listbox-items (tools/build-qt-windows.sh).
+BUILD_DIRS += build-windows
+.PHONY: windows test-windows
 windows:
 	@bash tools/install-deps.sh windows
 	JOBS=$(JOBS) bash tools/build-windows.sh
