@@ -56,6 +56,21 @@ test-i386:
 	@bash tools/install-deps.sh i386
 	JOBS=$(JOBS) bash tools/test-i386.sh
 
+# The 32-bit Windows program (PE32, i686-w64-mingw32) and the folder a user zips and runs,
+# build-windows/dist/listbox-items. The first run on a machine builds Qt for Windows from
+# Debian's source package into ~/.cache/listbox-items (tools/build-qt-windows.sh).
+BUILD_DIRS += build-windows
+.PHONY: windows test-windows
+windows:
+	@bash tools/install-deps.sh windows
+	JOBS=$(JOBS) bash tools/build-windows.sh
+
+# The Windows build's tests under Wine: the resources in the file, the CTest suite, and the
+# real program on the Windows platform plugin (tools/test-windows.sh).
+test-windows: windows
+	JOBS=$(JOBS) bash tools/build-windows.sh all
+	JOBS=$(JOBS) bash tools/test-windows.sh
+
 asan: deps-test
 	JOBS=$(JOBS) bash tools/ci-asan.sh
 

@@ -8,6 +8,10 @@
 #   install-deps.sh test      package, plus every test tool
 #   install-deps.sh i386      build, plus the i386 cross compiler and i386 Qt and RapidCheck
 #                             (adds the i386 architecture to dpkg first, where it is missing)
+#   install-deps.sh windows   build, plus the MinGW-w64 i686 cross compilers (-posix threads),
+#                             dpkg-dev for `apt-get source qt6-base`, Wine with its 32-bit half,
+#                             fonts for the Wine prefix, icoutils and the X tools of the tests
+#                             (adds the i386 architecture too: wine32 is an i386 package)
 set -euo pipefail
 
 profile=${1:-build}
@@ -22,6 +26,11 @@ test=(
     binutils-mingw-w64-i686 mingw-w64-i686-dev
     desktop-file-utils appstream lintian
 )
+windows=(
+    g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
+    dpkg-dev xz-utils perl file wine wine32:i386 fonts-wine fonts-liberation2 fonts-dejavu-core icoutils
+    xvfb xauth x11-utils xdotool imagemagick python3
+)
 i386=(g++-i686-linux-gnu file qt6-base-dev:i386 libxcb1-dev:i386 librapidcheck-dev:i386)
 
 case $profile in
@@ -29,7 +38,8 @@ case $profile in
     package) packages=("${build[@]}" "${package[@]}") ;;
     test) packages=("${build[@]}" "${package[@]}" "${test[@]}") ;;
     i386) packages=("${build[@]}" "${i386[@]}") ;;
-    *) echo "usage: $0 [build|package|test|i386]" >&2; exit 2 ;;
+    windows) packages=("${build[@]}" "${windows[@]}") ;;
+    *) echo "usage: $0 [build|package|test|i386|windows]" >&2; exit 2 ;;
 esac
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -40,7 +50,7 @@ else
     as_root=(false)
 fi
 
-if [ "$profile" = i386 ] && ! dpkg --print-foreign-architectures | grep -qx i386 \
+if { [ "$profile" = i386 ] || [ "$profile" = windows ]; } && ! dpkg --print-foreign-architectures | grep -qx i386 \
         && [ "$(dpkg --print-architecture)" != i386 ]; then
     echo "Adding the i386 architecture to dpkg"
     "${as_root[@]}" dpkg --add-architecture i386

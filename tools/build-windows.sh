@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The 32-bit Windows build: Qt for Windows from tools/build-qt-windows.sh (built once, cached),
+# then the program with cmake/i686-w64-mingw32.cmake in BUILD_DIR (default build-windows),
+# Release, and the folder a user zips and runs on Windows, BUILD_DIR/dist/listbox-items:
+# listbox-items.exe, the Qt and MinGW runtime DLLs it loads (found by walking the imports of
+# the program and of the plugins), platforms/qwindows.dll and styles/qwindowsvistastyle.dll,
+# stripped, and the licences of Qt and of the program. Extra arguments are more targets to
+# build (test-windows.sh builds all). tools/install-deps.sh windows installs what it needs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${BUILD_DIR:-build-windows}"
+JOBS="${JOBS:-2}"
+
+qt=$(JOBS=$JOBS bash tools/build-qt-windows.sh | tail -n1)
+[ -f "$qt/.complete" ] || { echo "build-windows: no Qt for Windows in '$qt'" >&2; exit 1; }
+echo "Qt for Windows: $qt"
+
+# A build folder made with another Qt, or another toolchain file, starts again: the compiler
+# flags come from the toolchain file at the first configure only.
+cache=$BUILD_DIR/CMakeCache.txt
+if [ -f "$cache" ] && { ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt" "$cache" && ! grep -qxF "CMAKE_PREFIX_PATH:PATH=$qt" "$cache" \
+        || [ cmake/i686-w64-mingw32.cmake -nt "$cache" ]; }; then
+    echo "build-windows: $BUILD_DIR was configured with another Qt or toolchain file; configuring afresh"
+    rm -rf "$BUILD_DIR"
+fi
+cmake -S . -B "$BUILD_DIR" -G Ninja --toolchain cmake/i686-w64-mingw32.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$qt" -DLISTBOX_ITEMS_BUILD_BENCH=OFF
+cmake --build "$BUILD_DIR" -j "$JOBS" --target listbox-items "$@"
+
+# Qt's project setup puts every program of a Windows build into the top build folder.
+exe=$BUILD_DIR/listbox-items.exe
+dist=$BUILD_DIR/dist/listbox-items
+rm -rf "$dist"
+mkdir -p "$dist/platforms" "$dist/styles" "$dist/licenses/Qt"
+cp "$exe" "$dist/"
+cp "$qt/plugins/platforms/qwindows.dll" "$dist/platforms/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dist/styles/"
+cp LICENSE "$dist/licenses/listbox-items.txt"
+cp "$qt"/licenses/* "$dist/licenses/Qt/"
+
+# Every DLL that the program and the plugins import, and those that they import, from Qt's
+# bin folder and the MinGW runtime; the rest (KERNEL32, USER32, ...) are Windows' own.
+gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
+search=("$qt/bin" "$gcc_dir" /usr/i686-w64-mingw32/lib)
+imports() { i686-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'; }
+queue=("$dist/listbox-items.exe" "$dist/platforms/qwindows.dll" "$dist/styles/qwindowsvistastyle.dll")
+while [ ${#queue[@]} -gt 0 ]; do
+    file=${queue[0]}
+    queue=("${queue[@]:1}")
+    for dll in $(imports "$file"); do
+        [ -e "$dist/$dll" ] && continue
+        for dir in "${search[@]}"; do
+            if [ -f "$dir/$dll" ]; then
+                cp "$dir/$dll" "$dist/"
+                queue+=("$dist/$dll")
+                break
+            fi
+        done
+    done
+done
+find "$dist" -name '*.exe' -o -name '*.dll' | xargs i686-w64-mingw32-strip --strip-unneeded
+echo "listbox-items for Windows: $dist"
+(cd "$dist" && find . -type f | sort | sed 's|^\./|  |')
