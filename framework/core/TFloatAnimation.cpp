@@ -5,17 +5,24 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+// Elapsed times come in as milliseconds / 1000, which x87 arithmetic (32-bit x86 without SSE2)
+// may keep a hair below the same time read from the template: a nanosecond of slack keeps a
+// run that is at the end of its delay or of its cycle there on every build.
+constexpr double kTimeSlack = 1e-9;
+} // namespace
+
 std::optional<double> TAnimationTimeline::ValueAt(double Elapsed) const
 {
-    if (Elapsed < Delay)
+    if (Elapsed + kTimeSlack < Delay)
         return std::nullopt;
     const double from = Inverse ? StopValue : StartValue;
     const double to = Inverse ? StartValue : StopValue;
     if (Duration <= 0)
         return to;
-    double t = Elapsed - Delay;
+    double t = std::max(0.0, Elapsed - Delay);
     const double cycle = AutoReverse ? 2 * Duration : Duration;
-    if (!Loop && t >= cycle)
+    if (!Loop && t + kTimeSlack >= cycle)
         return AutoReverse ? from : to;
     t = std::fmod(t, cycle);
     const double progress = t < Duration ? t / Duration : 1.0 - (t - Duration) / Duration;

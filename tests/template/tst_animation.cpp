@@ -112,6 +112,8 @@ void TestAnimation::timeline_data()
     QTest::newRow("diskette in delay") << kDiskettePart << 0.0 << none;
     QTest::newRow("diskette just before the jump") << kDiskettePart << 0.099 << none;
     QTest::newRow("diskette jumps to stop") << kDiskettePart << 0.1 << std::optional<double>(180);
+    // 100 ms as 32-bit x87 arithmetic may give it: a hair below the delay read from the template.
+    QTest::newRow("diskette jumps at a rounded delay") << kDiskettePart << 0.1 - 1e-15 << std::optional<double>(180);
     QTest::newRow("diskette mid-swing") << kDiskettePart << 0.3 << std::optional<double>(90);
     QTest::newRow("diskette at start value") << kDiskettePart << 0.5 << std::optional<double>(0);
     QTest::newRow("diskette after reversal") << kDiskettePart << 0.6 << std::optional<double>(45);
