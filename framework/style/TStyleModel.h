@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TControl.h"
 #include "TStyleClassRegistry.h"
 #include "TStyleElements.h"
 
@@ -21,8 +22,9 @@ struct TStyleProperty {
 // One node of a template: immutable once read, shared by every presentation made from it.
 // Nodes that are built (visible, not animations, under a root that is visible) are numbered in
 // pre-order; a presentation keeps its state for them in an array indexed by that number. A
-// hidden root hides the whole tree: nothing of it is built, and BuiltCount is 0.
-struct TStyleNodeDesc {
+// hidden root hides the whole tree: nothing of it is built, and BuiltCount is 0. A control built
+// from a node gets its animations from the node, on the first trigger that concerns them.
+struct TStyleNodeDesc final : TAnimationSource {
     const TStyleClass *Class = nullptr;
     QString StyleName;
     bool Visible = true;
@@ -37,6 +39,8 @@ struct TStyleNodeDesc {
     bool IsBuilt() const { return Visible && Class->Kind() != TStyleClass::Animation; }
     // Writes the node's settings onto an object of its class.
     void ApplyTo(QObject *object) const;
+    // Makes the node's animations (its animation children) on target.
+    void CreateAnimations(TControl *target) const override;
 };
 using TStyleResource = std::shared_ptr<const TStyleNodeDesc>;
 

@@ -21,7 +21,9 @@ TStylePresentation::TStylePresentation(TStyleResource resource, QWidget *host)
             // Nodes with a style name carry the same component name until someone renames them.
             control->setObjectName(node.StyleName);
             node.ApplyTo(control);
-            control->SetAnimationSource(&state);
+            // The node's description makes its animations: it lives as long as the resource,
+            // which this presentation holds until it has let the control go.
+            control->SetAnimationSource(&node);
             // Under a host not on screen yet, a new part is shown with it anyway; showing each
             // part itself cost a fifth of building an item.
             if (host->isVisible())
@@ -46,13 +48,6 @@ TStylePresentation::~TStylePresentation()
             control->hide();
             control->deleteLater();
         }
-}
-
-void TStylePresentation::TNodeState::CreateAnimations(TControl *target) const
-{
-    for (const auto &child : Desc->Children)
-        if (child->Class->Kind() == TStyleClass::Animation)
-            child->ApplyTo(child->Class->CreateAnimation(target));
 }
 
 TAlignInput TStylePresentation::TNodeState::AlignInput() const

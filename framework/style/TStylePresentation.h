@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TAlignedLayout.h"
-#include "TControl.h"
 #include "TStyleElements.h"
 #include "TStyleModel.h"
 
@@ -13,6 +12,7 @@
 
 class QPainter;
 class QWidget;
+class TControl;
 
 // An item's own copy of a template. Controls of the tree become child widgets of the host
 // (flat, in host coordinates, so no extra widget stands for a layout); light elements stay
@@ -48,9 +48,7 @@ public:
 
 private:
     // One built node: the alignment layout places it, the presentation paints or forwards it.
-    // A control's animations are made from its node's description; the presentation takes
-    // itself from the control before it lets the control go.
-    struct TNodeState : TAlignNode, TAnimationSource {
+    struct TNodeState : TAlignNode {
         const TStylePresentation *Owner = nullptr;
         const TStyleNodeDesc *Desc = nullptr;
         QPointer<TControl> Control;                 // controls
@@ -62,7 +60,6 @@ private:
         void SetAlignedRect(const QRect &rect) override;
         int AlignChildCount() const override { return int(Desc->BuiltChildren.size()); }
         TAlignNode *AlignChild(int i) const override { return &Owner->FNodes[Desc->BuiltChildren[size_t(i)]->Index]; }
-        void CreateAnimations(TControl *target) const override;
     };
 
     TStyleResource FResource;
