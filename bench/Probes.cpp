@@ -1,6 +1,7 @@
 #include "Probes.h"
 
 #include "BenchUtil.h"
+#include "Counts.h"
 #include "LimitList.h"
 #include "PeerList.h"
 
@@ -339,6 +340,7 @@ protected:
             && static_cast<QWidget *>(watched)->window()->inherits("TForm2")) {
             FDone = true;
             ReportValue("painted_ns", double(MonotonicNs()));
+            StopCollectingAfterThisPass();
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         }
         return false;

@@ -3,6 +3,8 @@
 // started again with --child), so the parent only spawns, collects "@key=value" lines and
 // takes medians.
 #include "BenchUtil.h"
+#include "Counts.h"
+#include "Instructions.h"
 #include "Probes.h"
 
 #include <QCoreApplication>
@@ -99,6 +101,10 @@ struct TSamples {
 };
 
 bool gFailed = false;
+
+// The instruction counts: items in the window for `--instructions`, and inputs of each kind.
+constexpr int kInstructionsSmallN = 200;
+constexpr int kInstructionsReps = 10;
 
 // Runs program with args; the "@key=value" lines it prints are stored under prefix.
 bool RunChild(const QString &program, const QStringList &args, const QString &prefix, TSamples &samples,
@@ -464,6 +470,8 @@ int RunChildMode(int argc, char **argv)
         return RunWakeupProbe(argv[0], intArg(3));
     if (mode == QLatin1String("interact") && argc >= 6)
         return RunInteractionProbe(argv[0], intArg(3), intArg(4), intArg(5));
+    if (mode == QLatin1String("count") && argc >= 6)
+        return RunCountProbe(argv[0], QString::fromLocal8Bit(argv[3]), intArg(4), intArg(5));
     if (mode == QLatin1String("startup"))
         return RunStartupProbe(argv[0]);
     std::fprintf(stderr, "bench: unknown child mode\n");
@@ -481,22 +489,37 @@ int main(int argc, char *argv[])
         return RunChildMode(argc, argv);
 
     bool quick = false;
+    bool instructionsOnly = false;
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             quick = true;
+        } else if (std::strcmp(argv[i], "--instructions") == 0) {
+            instructionsOnly = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             runs = std::atoi(argv[++i]);
         } else {
             std::fprintf(stderr, "usage: listbox-items-bench [--runs N] [--quick]\n"
                                  "  --runs N  repetitions, medians are reported (default 5)\n"
-                                 "  --quick   small sizes and one run, to check that the benchmark works\n");
+                                 "  --quick   small sizes and one run, to check that the benchmark works\n"
+                                 "  --instructions  only the instruction ratios under callgrind, at a small size;\n"
+                                 "                  the exit code is non-zero when one passes its target\n");
             return 2;
         }
     }
     if (quick)
         runs = 1;
     QCoreApplication app(argc, argv);
+    if (instructionsOnly) {
+        bool failed = false;
+        const QMap<QString, double> counts = CountInstructions(kInstructionsSmallN, kInstructionsReps, failed);
+        if (counts.isEmpty()) {
+            std::fprintf(stderr, "bench: valgrind is needed for the instruction counts\n");
+            return 1;
+        }
+        const bool holds = ReportInstructions(counts, kInstructionsSmallN, true);
+        return failed || !holds ? 1 : 0;
+    }
     const TConfig config = MakeConfig(quick, runs);
     QVector<TPlatform> platforms{{QStringLiteral("offscreen"), QProcessEnvironment::systemEnvironment()}};
     TXServer xserver;
@@ -511,5 +534,12 @@ int main(int argc, char *argv[])
     Measure(config, samples, platforms);
     xserver.Stop();
     Report(config, samples, platforms);
+    // Counts do not move with the machine: one run is enough, at the largest size.
+    if (!quick) {
+        std::fprintf(stderr, "bench: instruction counts under callgrind, %d items\n", config.BigN);
+        bool failed = false;
+        ReportInstructions(CountInstructions(config.BigN, kInstructionsReps, failed), config.BigN, true);
+        gFailed = gFailed || failed;
+    }
     return gFailed ? 1 : 0;
 }
