@@ -72,9 +72,12 @@ private:
 // The tree of plain widgets that holds the list's items: kLevels levels of containers, each
 // with at most kFanOut children, so that no per-sibling work in Qt grows with the list. Items
 // are appended to the newest leaf container in list order, so the items of one container are
-// consecutive rows. Only containers that hold items on screen have a size, each covering
-// exactly the rows of its items on screen; the others are folded to an empty rect: containers
-// never overlap, and hit-testing finds the right item.
+// consecutive rows. A leaf container that holds items on screen covers all the rows of its
+// items, on screen or not, and the containers above it cover their leaves on screen; the
+// others are folded to an empty rect: containers never overlap, and hit-testing finds the
+// right item. Since a leaf covers its whole run of rows, the items in it keep their place in
+// it while the list scrolls: a scroll moves the top containers with the pixels, and only the
+// items that come into view are placed.
 //
 // Removed items go to one holder beside the viewport that is never shown. Hiding a widget makes
 // Qt's repaint manager visit all its descendants, hidden ones too; in the holder, removed
@@ -115,10 +118,13 @@ public:
         return !lastContainer || container == lastContainer;
     }
 
-    // Shows the containers of the items on screen, sized to their rows (given in viewport
-    // coordinates, one per item), folds the ones no longer needed, and places the items.
-    void Show(const QVector<TListBoxItem *> &items, const QVector<QRect> &rows)
+    // Shows the containers of the items on screen, folds the ones no longer needed, and places
+    // the items. rows: per item, its rect in viewport coordinates; runs: per item, the rect of
+    // all the rows of its leaf container. Only what changed is moved. Returns the items that
+    // were hidden before.
+    QVector<TListBoxItem *> Show(const QVector<TListBoxItem *> &items, const QVector<QRect> &rows, const QVector<QRect> &runs)
     {
+        QVector<TListBoxItem *> shown;
         QVector<QPair<QWidget *, QRect>> areas;
         auto areaOf = [&areas](QWidget *container) -> QRect * {
             for (auto &area : areas)
@@ -126,13 +132,17 @@ public:
                     return &area.second;
             return nullptr;
         };
-        for (int i = 0; i < items.size(); ++i)
-            for (QWidget *c = items[i]->parentWidget(); c && c != FViewport; c = c->parentWidget()) {
+        for (int i = 0; i < items.size(); ++i) {
+            QWidget *leaf = items[i]->parentWidget();
+            if (!areaOf(leaf))
+                areas.push_back({leaf, runs[i]});
+            for (QWidget *c = leaf->parentWidget(); c && c != FViewport; c = c->parentWidget()) {
                 if (QRect *area = areaOf(c))
-                    *area |= rows[i];
+                    *area |= runs[i];
                 else
-                    areas.push_back({c, rows[i]});
+                    areas.push_back({c, runs[i]});
             }
+        }
         // A container no longer needed is folded to nothing rather than hidden: hiding one makes
         // Qt's repaint manager visit every widget under it (thousands of items for an upper
         // level), while a folded container is passed over by paint and hit-testing alike. Its
@@ -144,14 +154,23 @@ public:
         for (const auto &area : std::as_const(areas)) {
             QWidget *parent = area.first->parentWidget();
             const QRect *parentArea = parent == FViewport ? nullptr : areaOf(parent);
-            area.first->setGeometry(parentArea ? area.second.translated(-parentArea->topLeft()) : area.second);
-            area.first->show();
+            const QRect placed = parentArea ? area.second.translated(-parentArea->topLeft()) : area.second;
+            if (area.first->geometry() != placed)
+                area.first->setGeometry(placed);
+            if (area.first->isHidden())
+                area.first->show();
             FOnScreen.push_back(area.first);
         }
         for (int i = 0; i < items.size(); ++i) {
-            items[i]->setGeometry(rows[i].translated(-areaOf(items[i]->parentWidget())->topLeft()));
-            items[i]->show();
+            const QRect placed = rows[i].translated(-areaOf(items[i]->parentWidget())->topLeft());
+            if (items[i]->geometry() != placed)
+                items[i]->setGeometry(placed);
+            if (items[i]->isHidden()) {
+                items[i]->show();
+                shown.push_back(items[i]);
+            }
         }
+        return shown;
     }
 
 private:
@@ -367,9 +386,27 @@ void TListBox::showEvent(QShowEvent *event)
     UpdateItemsOnScreen();
 }
 
-void TListBox::scrollContentsBy(int, int)
+void TListBox::scrollContentsBy(int dx, int dy)
 {
-    UpdateItemsOnScreen();
+    // The pixels on screen and the containers of the items move together; what comes into
+    // view is painted, and only the items that come into view are placed.
+    // The items that come into view are shown first, where they are before the move: outside
+    // the view, so showing them asks for no paint of its own, and the move brings them into
+    // the strip that the scroll repaints. Those that leave the view are hidden after it, once
+    // they are out of sight.
+    const QVector<TListBoxItem *> before = FOnScreen;
+    const QVector<TListBoxItem *> shown = PlaceItemsOnScreen(QPoint(-dx, -dy));
+    viewport()->scroll(dx, dy);
+    // Qt asks for a later repaint of every widget it shows; what the new items show of
+    // themselves lies in the strip the scroll repaints, which would be painted twice.
+    for (TListBoxItem *item : shown) {
+        QCoreApplication::removePostedEvents(item, QEvent::UpdateLater);
+        const QList<QWidget *> parts = item->findChildren<QWidget *>();
+        for (QWidget *part : parts)
+            QCoreApplication::removePostedEvents(part, QEvent::UpdateLater);
+    }
+    HideItemsLeft(before);
+    FollowPointerLater();
 }
 
 void TListBox::initStyleOption(QStyleOptionFrame *option) const
@@ -413,23 +450,65 @@ QRect TListBox::ItemRectInViewport(int index) const
 
 void TListBox::UpdateItemsOnScreen()
 {
+    const QVector<TListBoxItem *> before = FOnScreen;
+    PlaceItemsOnScreen(QPoint());
+    HideItemsLeft(before);
+    FollowPointerLater();
+}
+
+void TListBox::HideItemsLeft(const QVector<TListBoxItem *> &before)
+{
+    for (TListBoxItem *item : before)
+        if (!FOnScreen.contains(item))
+            item->hide();
+}
+
+QVector<TListBoxItem *> TListBox::PlaceItemsOnScreen(const QPoint &shift)
+{
     const int viewTop = verticalScrollBar()->value();
     const int height = viewport()->height();
 
     QVector<TListBoxItem *> onScreen;
     QVector<QRect> rows;
+    QVector<QRect> runs;
+    // The rows of the leaf container last looked at: consecutive items share it.
+    const QWidget *leaf = nullptr;
+    QRect run;
     for (int i = std::max(0, FRows.IndexAt(viewTop)); i < Count() && FRows.Top(i) < viewTop + height; ++i)
         if (FRows.Height(i) > 0) {
-            FItems[size_t(i)]->FIndex = i;
-            onScreen.push_back(FItems[size_t(i)]);
-            rows.push_back(ItemRectInViewport(i));
+            TListBoxItem *item = FItems[size_t(i)];
+            item->FIndex = i;
+            if (item->parentWidget() != leaf) {
+                leaf = item->parentWidget();
+                run = RowsOfContainer(leaf, item, i);
+            }
+            onScreen.push_back(item);
+            rows.push_back(ItemRectInViewport(i).translated(shift));
+            runs.push_back(run.translated(shift));
         }
-    for (TListBoxItem *item : std::as_const(FOnScreen))
-        if (!onScreen.contains(item))
-            item->hide();
-    FContainers->Show(onScreen, rows);
     FOnScreen = onScreen;
-    FollowPointerLater();
+    return FContainers->Show(onScreen, rows, runs);
+}
+
+QRect TListBox::RowsOfContainer(const QWidget *container, const TListBoxItem *item, int index) const
+{
+    // The items of a container are consecutive rows, in the order of its children; an item
+    // being destroyed may still be a child, but is no longer a row.
+    int before = 0;
+    int count = 0;
+    for (const QObject *child : container->children()) {
+        const auto *other = qobject_cast<const TListBoxItem *>(child);
+        if (!other || other->FList != this)
+            continue;
+        if (other == item)
+            before = count;
+        ++count;
+    }
+    const int first = index - before;
+    const int last = std::min(Count() - 1, first + count - 1);
+    const int top = FRows.Top(first);
+    const int bottom = FRows.Top(last) + FRows.Height(last);
+    return QRect(0, top - verticalScrollBar()->value(), viewport()->width(), bottom - top);
 }
 
 void TListBox::FollowPointerLater()

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void statusLineIsRepaintedInTheTurnItIsWritten();
     void keysMoveSelection_data();
     void keysMoveSelection();
+    void scrolledListShowsWhatAFreshPaintShows_data();
+    void scrolledListShowsWhatAFreshPaintShows();
     void clickOnTopBandSelectsWithoutReport_data();
     void clickOnTopBandSelectsWithoutReport();
 
@@ -472,6 +475,37 @@ void TestForm2::keysMoveSelection()
     QCOMPARE(form->Label3->Text(), from == to ? selectionBefore : SelectionLine(to));
     // The new current item is on screen.
     QVERIFY(form->ListBox1->ItemsOnScreen().contains(form->ListBox1->ItemByIndex(to)));
+}
+
+void TestForm2::scrolledListShowsWhatAFreshPaintShows_data()
+{
+    // Steps that move the view by less than a row, by a row, by a page, and far; each a few
+    // times, in both directions, so that rows and containers come and go at both edges.
+    QTest::addColumn<QVector<int>>("scrollTo");
+    QTest::newRow("wheel notches down and up") << QVector<int>{60, 120, 180, 240, 180, 120, 60, 0};
+    QTest::newRow("rows, over a row edge") << QVector<int>{99, 199, 201, 101, 1};
+    QTest::newRow("pages") << QVector<int>{309, 618, 927, 618, 309};
+    QTest::newRow("past a container of rows and back") << QVector<int>{6300, 6360, 6420, 6480, 6420, 6360, 6300};
+    QTest::newRow("far and back") << QVector<int>{9000, 10, 5000, 0};
+}
+
+void TestForm2::scrolledListShowsWhatAFreshPaintShows()
+{
+    // A scroll moves the pixels on screen and paints only what comes into view: after every
+    // step, the screen holds what painting the whole list afresh gives.
+    QFETCH(QVector<int>, scrollTo);
+    QVERIFY(ShowWithItems(form.get(), 140));
+    TListBox *list = form->ListBox1;
+    QWidget *view = list->viewport();
+    list->SetItemIndex(1);
+    Settle();
+    for (const int value : scrollTo) {
+        list->verticalScrollBar()->setValue(value);
+        QCoreApplication::processEvents();
+        const QImage scrolled = OnScreen(view);
+        view->repaint();
+        QVERIFY2(scrolled == OnScreen(view), qPrintable(QStringLiteral("after a scroll to %1").arg(value)));
+    }
 }
 
 void TestForm2::clickOnTopBandSelectsWithoutReport_data()
