@@ -103,7 +103,7 @@ struct TSamples {
 bool gFailed = false;
 
 // The instruction counts: items in the window for `--instructions`, and inputs of each kind.
-constexpr int kInstructionsSmallN = 200;
+constexpr int kInstructionsSmallN = 2000;
 constexpr int kInstructionsReps = 10;
 
 // Runs program with args; the "@key=value" lines it prints are stored under prefix.

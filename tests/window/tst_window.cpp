@@ -98,6 +98,8 @@ private Q_SLOTS:
     void statusLineIsRepaintedInTheTurnItIsWritten();
     void keysMoveSelection_data();
     void keysMoveSelection();
+    void buttonCaptionFollowsTextFontAndSize_data();
+    void buttonCaptionFollowsTextFontAndSize();
     void scrolledListShowsWhatAFreshPaintShows_data();
     void scrolledListShowsWhatAFreshPaintShows();
     void clickOnTopBandSelectsWithoutReport_data();
@@ -475,6 +477,44 @@ void TestForm2::keysMoveSelection()
     QCOMPARE(form->Label3->Text(), from == to ? selectionBefore : SelectionLine(to));
     // The new current item is on screen.
     QVERIFY(form->ListBox1->ItemsOnScreen().contains(form->ListBox1->ItemByIndex(to)));
+}
+
+void TestForm2::buttonCaptionFollowsTextFontAndSize_data()
+{
+    // Each change makes the caption need another size: the caption is fitted again.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("pointSize");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("longer text") << QStringLiteral("Btn_Remove_Item_And_More") << 9.0 << QSize(89, 22);
+    QTest::newRow("larger font") << QStringLiteral("Btn_Add_Items") << 14.0 << QSize(89, 22);
+    QTest::newRow("narrower face") << QStringLiteral("Btn_Add_Items") << 9.0 << QSize(50, 22);
+    QTest::newRow("wider face") << QStringLiteral("Btn_Add_Items") << 9.0 << QSize(200, 22);
+}
+
+void TestForm2::buttonCaptionFollowsTextFontAndSize()
+{
+    QFETCH(QString, text);
+    QFETCH(double, pointSize);
+    QFETCH(QSize, size);
+    auto makeButton = [](const QString &caption, double points, const QSize &face) {
+        auto button = std::make_unique<TButton>();
+        QFont font = button->font();
+        font.setPointSizeF(points);
+        button->setFont(font);
+        button->SetText(caption);
+        button->resize(face);
+        return button;
+    };
+    // Painted once as the window has it, then changed.
+    auto changed = makeButton(QStringLiteral("Btn_Add_Items"), 9.0, QSize(89, 22));
+    changed->grab();
+    QFont font = changed->font();
+    font.setPointSizeF(pointSize);
+    changed->setFont(font);
+    changed->SetText(text);
+    changed->resize(size);
+    const auto fresh = makeButton(text, pointSize, size);
+    QCOMPARE(changed->grab().toImage(), fresh->grab().toImage());
 }
 
 void TestForm2::scrolledListShowsWhatAFreshPaintShows_data()
