@@ -98,6 +98,7 @@ private Q_SLOTS:
     void statusLineIsRepaintedInTheTurnItIsWritten();
     void keysMoveSelection_data();
     void keysMoveSelection();
+    void panelDrawsItsFrameOnItsEdge();
     void buttonCaptionFollowsTextFontAndSize_data();
     void buttonCaptionFollowsTextFontAndSize();
     void scrolledListShowsWhatAFreshPaintShows_data();
@@ -477,6 +478,21 @@ void TestForm2::keysMoveSelection()
     QCOMPARE(form->Label3->Text(), from == to ? selectionBefore : SelectionLine(to));
     // The new current item is on screen.
     QVERIFY(form->ListBox1->ItemsOnScreen().contains(form->ListBox1->ItemByIndex(to)));
+}
+
+void TestForm2::panelDrawsItsFrameOnItsEdge()
+{
+    // A one-pixel frame in the mid colour on the panel's outermost pixels, on its fill.
+    TPanel panel;
+    panel.resize(37, 11);
+    const QImage drawn = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb fill = panel.palette().color(QPalette::Window).darker(104).rgb();
+    const QRgb frame = panel.palette().color(QPalette::Mid).rgb();
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const bool edge = x == 0 || y == 0 || x == drawn.width() - 1 || y == drawn.height() - 1;
+            QVERIFY2(drawn.pixel(x, y) == (edge ? frame : fill), qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        }
 }
 
 void TestForm2::buttonCaptionFollowsTextFontAndSize_data()
