@@ -82,7 +82,6 @@ void Count(const char *key, int reps, const TSubject &s, const std::function<voi
         for (int i = 0; i < reps; ++i) {
             if (pass == 1)
                 CALLGRIND_TOGGLE_COLLECT;
-            if (qEnvironmentVariableIsSet("DBG_PAINT")) qDebug("--- %s %d", key, i);
             input(i);
             RunPasses();
             if (pass == 1)
@@ -92,22 +91,8 @@ void Count(const char *key, int reps, const TSubject &s, const std::function<voi
     CALLGRIND_DUMP_STATS_AT(key);
 }
 
-class TDbgPaints : public QObject {
-protected:
-    bool eventFilter(QObject *w, QEvent *e) override {
-        if (e->type() == QEvent::Paint) {
-            auto *pe = static_cast<QPaintEvent *>(e);
-            qDebug("paint %s %s %d,%d %dx%d n%d", w->metaObject()->className(), qPrintable(w->objectName()), pe->rect().x(), pe->rect().y(), pe->rect().width(), pe->rect().height(), int(pe->region().rectCount()));
-        }
-        if (e->type() == QEvent::UpdateRequest) qDebug("updaterequest");
-        if (e->type() == QEvent::Show || e->type() == QEvent::Hide || e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest || e->type() == QEvent::Polish)
-            if (w->isWidgetType()) { auto *ww = static_cast<QWidget *>(w); qDebug("ev %d %s %s %d,%d %dx%d", int(e->type()), w->metaObject()->className(), qPrintable(w->objectName()), ww->x(), ww->y(), ww->width(), ww->height()); }
-        return false;
-    }
-};
 void CountAll(const TSubject &s, int reps)
 {
-    if (qEnvironmentVariableIsSet("DBG_PAINT")) qApp->installEventFilter(new TDbgPaints);
     CALLGRIND_START_INSTRUMENTATION;
     Count("click", reps, s, s.Click ? std::function<void(int)>([&s](int) { s.Click(); }) : nullptr);
     Count("wheel", reps, s, s.Wheel);

@@ -37,3 +37,8 @@ int RunStartupProbe(const char *programName);
 // part, and removal of the selected item; then fills it up to bigN and times them again.
 // Reports the median of each, keyed by the size ("1000.wheel_ns").
 int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps);
+
+// Fills a shown TForm2 with n items and reports the heap bytes per item, and how they divide
+// by kind of object: the item itself, its four part widgets, the list's containers, and the
+// rest, the presentation's own data (measured by building each kind alone).
+int RunMemoryProbe(const char *programName, int n);
