@@ -191,10 +191,3 @@ int RunCountProbe(const char *programName, const QString &subject, int n, int re
     delete s.Window;
     return 0;
 }
-
-void StopCollectingAfterThisPass()
-{
-    if (!RUNNING_ON_VALGRIND)
-        return;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { CALLGRIND_TOGGLE_COLLECT; }, Qt::QueuedConnection);
-}

@@ -11,7 +11,3 @@
 // The child: subject is "ours" (a shown TForm2), "limit+count" (the limit with a stock add
 // button and a count line) or "delegate" (TDelegateWindow); n items, reps of each interaction.
 int RunCountProbe(const char *programName, const QString &subject, int n, int reps);
-
-// Under callgrind, ends collection once the event pass that follows the first paint is done
-// (the count then runs from the process's start to its first frame); a no-op otherwise.
-void StopCollectingAfterThisPass();

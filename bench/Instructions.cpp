@@ -74,8 +74,8 @@ QMap<QString, double> CountInstructions(int n, int reps, bool &failed)
                         double(reps)});
     }
     // From the process's start to the end of the event pass of its first frame.
-    runs.push_back({QStringLiteral("start"), QStringLiteral("ours"),
-                    tool + QStringList{out(QStringLiteral("start")), self, QStringLiteral("--child"), QStringLiteral("startup")}});
+    const QString probe = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("listbox-items-startup-probe"));
+    runs.push_back({QStringLiteral("start"), QStringLiteral("ours"), tool + QStringList{out(QStringLiteral("start")), probe}});
     runs.push_back({QStringLiteral("start"), QStringLiteral("bare"), tool + QStringList{out(QStringLiteral("start")), bare}});
     runs.push_back({QStringLiteral("start"), QStringLiteral("bare_text"),
                     tool + QStringList{out(QStringLiteral("start")), bare, QStringLiteral("--bold-text")}});

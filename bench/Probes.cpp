@@ -1,7 +1,6 @@
 #include "Probes.h"
 
 #include "BenchUtil.h"
-#include "Counts.h"
 #include "LimitList.h"
 #include "PeerList.h"
 
@@ -328,44 +327,6 @@ int RunWakeupProbe(const char *programName, int windowMs)
     ReportValue("after_per_s", after.PerSecond);
     ReportValue("after_running", RunningAnimations(&form).size());
     return 0;
-}
-
-namespace {
-// Reports the first paint event that reaches the main window, then ends the event loop.
-class TFirstPaintReporter : public QObject
-{
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!FDone && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window()->inherits("TForm2")) {
-            FDone = true;
-            ReportValue("painted_ns", double(MonotonicNs()));
-            StopCollectingAfterThisPass();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool FDone = false;
-};
-} // namespace
-
-int RunStartupProbe(const char *programName)
-{
-    // The program's own entry sequence, with a watcher for the first frame.
-    TApplication app(programName);
-    TApplication::setApplicationName(QStringLiteral("listbox-items"));
-    TApplication::setApplicationVersion(QStringLiteral(LISTBOX_ITEMS_VERSION));
-    TApplication::setDesktopFileName(QStringLiteral("listbox-items"));
-    TFirstPaintReporter reporter;
-    app.installEventFilter(&reporter);
-
-    Application->Initialize();
-    Application->SetWindowIconFile(QStringLiteral(":/app/listbox-items.png"));
-    Application->CreateForm(Form2);
-    return Application->Run();
 }
 
 namespace {

@@ -27,10 +27,6 @@ int RunRemovedProbe(const char *programName, int few, int many, int cycles);
 // items: idle, while one part is hovered, and after the pointer left it again.
 int RunWakeupProbe(const char *programName, int windowMs);
 
-// Starts the program as its entry point does and reports the monotonic time of the first paint
-// event of the window.
-int RunStartupProbe(const char *programName);
-
 // Fills a shown TForm2 with smallN items, then times each interaction reps times, from the
 // input to the end of the repaint it causes (on X, until the server has the frame): a wheel
 // notch, a page of scrolling, a resize of the window, Up/Down, End/Home, a hover start on a

@@ -218,11 +218,13 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
                         QString::number(c.BigN), QString::number(c.InteractReps)},
                  QStringLiteral("act.%1.").arg(platform.Name), s, nullptr, &platform.Env);
     };
-    const QStringList startupArgs = {QStringLiteral("--child"), QStringLiteral("startup")};
+    // The program's own entry sequence in a program linked as the real one is (the bench itself
+    // links the test libraries, whose loading would count).
+    const QString startupProbe = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("listbox-items-startup-probe"));
     // Once each unmeasured, so that both start from a warm file cache.
     TSamples warm;
     for (const TPlatform &platform : platforms) {
-        RunChild(self, startupArgs, QString(), warm, nullptr, &platform.Env);
+        RunChild(startupProbe, {}, QString(), warm, nullptr, &platform.Env);
         RunChild(bare, {}, QString(), warm, nullptr, &platform.Env);
         RunChild(bare, {QStringLiteral("--bold-text")}, QString(), warm, nullptr, &platform.Env);
     }
@@ -256,7 +258,7 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
                  QStringLiteral("mem."), s);
         for (const TPlatform &platform : platforms) {
             for (int pair = 0; pair < c.StartupPairs; ++pair) {
-                startup(self, startupArgs, platform, "ours");
+                startup(startupProbe, {}, platform, "ours");
                 startup(bare, {QStringLiteral("--bold-text")}, platform, "bare_text");
                 startup(bare, {}, platform, "bare");
             }
@@ -489,8 +491,6 @@ int RunChildMode(int argc, char **argv)
         return RunMemoryProbe(argv[0], intArg(3));
     if (mode == QLatin1String("count") && argc >= 6)
         return RunCountProbe(argv[0], QString::fromLocal8Bit(argv[3]), intArg(4), intArg(5));
-    if (mode == QLatin1String("startup"))
-        return RunStartupProbe(argv[0]);
     std::fprintf(stderr, "bench: unknown child mode\n");
     return 2;
 }
