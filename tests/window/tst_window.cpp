@@ -99,6 +99,8 @@ private Q_SLOTS:
     void keysMoveSelection_data();
     void keysMoveSelection();
     void panelDrawsItsFrameOnItsEdge();
+    void labelTextFollowsItsSize_data();
+    void labelTextFollowsItsSize();
     void buttonCaptionFollowsTextFontAndSize_data();
     void buttonCaptionFollowsTextFontAndSize();
     void scrolledListShowsWhatAFreshPaintShows_data();
@@ -493,6 +495,45 @@ void TestForm2::panelDrawsItsFrameOnItsEdge()
             const bool edge = x == 0 || y == 0 || x == drawn.width() - 1 || y == drawn.height() - 1;
             QVERIFY2(drawn.pixel(x, y) == (edge ? frame : fill), qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
         }
+}
+
+void TestForm2::labelTextFollowsItsSize_data()
+{
+    // A label drawn at one size, then resized in steps: it draws what a label made at the
+    // last size draws (the text shrunk or elided where it no longer fits, whole again where
+    // it fits), on one line and wrapped.
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<QVector<QSize>>("sizes");
+    const QVector<QSize> narrower{{349, 32}, {120, 32}};
+    const QVector<QSize> lower{{349, 32}, {349, 8}};
+    const QVector<QSize> backAgain{{349, 32}, {90, 32}, {349, 32}};
+    const QVector<QSize> wider{{120, 32}, {349, 40}};
+    QTest::newRow("one line, narrower") << false << narrower;
+    QTest::newRow("one line, lower") << false << lower;
+    QTest::newRow("one line, narrower and back") << false << backAgain;
+    QTest::newRow("one line, wider") << false << wider;
+    QTest::newRow("wrapped, narrower") << true << QVector<QSize>{{349, 40}, {100, 40}};
+    QTest::newRow("wrapped, narrower and back") << true << QVector<QSize>{{349, 40}, {60, 40}, {349, 40}};
+}
+
+void TestForm2::labelTextFollowsItsSize()
+{
+    QFETCH(bool, wordWrap);
+    QFETCH(QVector<QSize>, sizes);
+    const QString text = QStringLiteral("It was clicked some ListBox Item... 1234");
+    auto makeLabel = [&](const QSize &size) {
+        auto label = std::make_unique<TLabel>();
+        label->SetWordWrap(wordWrap);
+        label->SetText(text);
+        label->resize(size);
+        return label;
+    };
+    auto resized = makeLabel(sizes.first());
+    for (const QSize &size : sizes) {
+        resized->resize(size);
+        resized->grab();
+    }
+    QCOMPARE(resized->grab().toImage(), makeLabel(sizes.last())->grab().toImage());
 }
 
 void TestForm2::buttonCaptionFollowsTextFontAndSize_data()
