@@ -19,6 +19,9 @@ namespace {
 constexpr int kFanOut = 64;
 // Container levels between the viewport and the items: 64^3 items before the top level grows.
 constexpr int kLevels = 3;
+// How far down from its top a container on screen reaches: far past anything on screen, so
+// that neither a scroll nor a removal below its top changes its size.
+constexpr int kContainerReach = QWIDGETSIZE_MAX / 2;
 
 // Appending moves the scroll range on every item, but once the slider has shrunk to its
 // smallest the bar no longer looks any different; repainting it anyway cost more than
@@ -72,12 +75,14 @@ private:
 // The tree of plain widgets that holds the list's items: kLevels levels of containers, each
 // with at most kFanOut children, so that no per-sibling work in Qt grows with the list. Items
 // are appended to the newest leaf container in list order, so the items of one container are
-// consecutive rows. A leaf container that holds items on screen covers all the rows of its
-// items, on screen or not, and the containers above it cover their leaves on screen; the
-// others are folded to an empty rect: containers never overlap, and hit-testing finds the
-// right item. Since a leaf covers its whole run of rows, the items in it keep their place in
-// it while the list scrolls: a scroll moves the top containers with the pixels, and only the
-// items that come into view are placed.
+// consecutive rows. A leaf container that holds items on screen starts at the top of its first
+// row, on screen or not, and reaches far down (kContainerReach); the containers above it
+// start at the top of their first leaf on screen and reach as far; the others are folded to
+// an empty rect. A container reaches into the rows of the containers after it, but those lie
+// above it and start no higher than their own rows, so hit-testing still finds the right item.
+// Since neither a scroll nor a removal below its first row moves a container, the items in it
+// keep their place: a scroll moves the top containers with the pixels, and only the items
+// that come into view are placed; a removal moves only the items below it.
 //
 // Removed items go to one holder beside the viewport that is never shown. Hiding a widget makes
 // Qt's repaint manager visit all its descendants, hidden ones too; in the holder, removed
@@ -119,9 +124,9 @@ public:
     }
 
     // Shows the containers of the items on screen, folds the ones no longer needed, and places
-    // the items. rows: per item, its rect in viewport coordinates; runs: per item, the rect of
-    // all the rows of its leaf container. Only what changed is moved. Returns the items that
-    // were hidden before.
+    // the items. rows: per item, its rect in viewport coordinates; runs: per item, the area of
+    // its leaf container. Only what changed is moved. Returns the items that were hidden
+    // before.
     QVector<TListBoxItem *> Show(const QVector<TListBoxItem *> &items, const QVector<QRect> &rows, const QVector<QRect> &runs)
     {
         QVector<TListBoxItem *> shown;
@@ -138,7 +143,7 @@ public:
                 areas.push_back({leaf, runs[i]});
             for (QWidget *c = leaf->parentWidget(); c && c != FViewport; c = c->parentWidget()) {
                 if (QRect *area = areaOf(c))
-                    *area |= runs[i];
+                    area->moveTop(std::min(area->top(), runs[i].top()));
                 else
                     areas.push_back({c, runs[i]});
             }
@@ -480,7 +485,7 @@ QVector<TListBoxItem *> TListBox::PlaceItemsOnScreen(const QPoint &shift)
             item->FIndex = i;
             if (item->parentWidget() != leaf) {
                 leaf = item->parentWidget();
-                run = RowsOfContainer(leaf, item, i);
+                run = LeafArea(leaf, item, i);
             }
             onScreen.push_back(item);
             rows.push_back(ItemRectInViewport(i).translated(shift));
@@ -490,25 +495,19 @@ QVector<TListBoxItem *> TListBox::PlaceItemsOnScreen(const QPoint &shift)
     return FContainers->Show(onScreen, rows, runs);
 }
 
-QRect TListBox::RowsOfContainer(const QWidget *container, const TListBoxItem *item, int index) const
+QRect TListBox::LeafArea(const QWidget *leaf, const TListBoxItem *item, int index) const
 {
-    // The items of a container are consecutive rows, in the order of its children; an item
-    // being destroyed may still be a child, but is no longer a row.
+    // The items of a leaf are consecutive rows, in the order of its children; an item being
+    // destroyed may still be a child, but is no longer a row.
     int before = 0;
-    int count = 0;
-    for (const QObject *child : container->children()) {
+    for (const QObject *child : leaf->children()) {
+        if (child == item)
+            break;
         const auto *other = qobject_cast<const TListBoxItem *>(child);
-        if (!other || other->FList != this)
-            continue;
-        if (other == item)
-            before = count;
-        ++count;
+        if (other && other->FList == this)
+            ++before;
     }
-    const int first = index - before;
-    const int last = std::min(Count() - 1, first + count - 1);
-    const int top = FRows.Top(first);
-    const int bottom = FRows.Top(last) + FRows.Height(last);
-    return QRect(0, top - verticalScrollBar()->value(), viewport()->width(), bottom - top);
+    return QRect(0, FRows.Top(index - before) - verticalScrollBar()->value(), viewport()->width(), kContainerReach);
 }
 
 void TListBox::FollowPointerLater()

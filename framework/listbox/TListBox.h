@@ -103,9 +103,9 @@ private:
     void FollowPointerLater();
     void FollowPointer();
     QRect ItemRectInViewport(int index) const;
-    // All the rows of the items in container, one of which is item at index, in viewport
-    // coordinates.
-    QRect RowsOfContainer(const QWidget *container, const TListBoxItem *item, int index) const;
+    // The area of the leaf container that holds item at index, in viewport coordinates: from
+    // the top of its first row down (see TItemContainers).
+    QRect LeafArea(const QWidget *leaf, const TListBoxItem *item, int index) const;
 
     std::vector<TListBoxItem *> FItems;
     // Per row, kept beside the items so that moving rows never touches the items themselves
