@@ -374,8 +374,10 @@ void TListBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    ScrollToItem(next);
+    // Selected first: the new current item, coming into view, is then repainted with the strip
+    // the scroll exposes instead of in a second pass of its own.
     SetItemIndex(next);
+    ScrollToItem(next);
 }
 
 void TListBox::resizeEvent(QResizeEvent *event)

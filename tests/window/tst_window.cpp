@@ -103,6 +103,7 @@ private Q_SLOTS:
     void labelTextFollowsItsSize();
     void buttonCaptionFollowsTextFontAndSize_data();
     void buttonCaptionFollowsTextFontAndSize();
+    void keyStepsShowWhatAFreshPaintShows();
     void scrolledListShowsWhatAFreshPaintShows_data();
     void scrolledListShowsWhatAFreshPaintShows();
     void clickOnTopBandSelectsWithoutReport_data();
@@ -572,6 +573,27 @@ void TestForm2::buttonCaptionFollowsTextFontAndSize()
     changed->resize(size);
     const auto fresh = makeButton(text, pointSize, size);
     QCOMPARE(changed->grab().toImage(), fresh->grab().toImage());
+}
+
+void TestForm2::keyStepsShowWhatAFreshPaintShows()
+{
+    // Keys move the selection and scroll the view a row at a time; after every step the
+    // screen holds what painting the whole list afresh gives (selection fill included).
+    QVERIFY(ShowWithItems(form.get(), 20));
+    TListBox *list = form->ListBox1;
+    QWidget *view = list->viewport();
+    list->setFocus(Qt::OtherFocusReason);
+    list->SetItemIndex(0);
+    Settle();
+    const QVector<Qt::Key> keys{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown,
+                                Qt::Key_Up,   Qt::Key_Up,   Qt::Key_Up,   Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home};
+    for (int i = 0; i < keys.size(); ++i) {
+        QTest::keyClick(list, keys[i]);
+        QCoreApplication::processEvents();
+        const QImage stepped = OnScreen(view);
+        view->repaint();
+        QVERIFY2(stepped == OnScreen(view), qPrintable(QStringLiteral("after key %1").arg(i)));
+    }
 }
 
 void TestForm2::scrolledListShowsWhatAFreshPaintShows_data()
