@@ -531,8 +531,9 @@ int main(int argc, char *argv[])
         bool failed = false;
         const QMap<QString, double> counts = CountInstructions(kInstructionsSmallN, kInstructionsReps, failed);
         if (counts.isEmpty()) {
+            // Skipped, not passed: CTest shows it (tools/install-deps.sh test installs valgrind).
             std::fprintf(stderr, "bench: valgrind is needed for the instruction counts\n");
-            return 1;
+            return 77;
         }
         const bool holds = ReportInstructions(counts, kInstructionsSmallN, true);
         return failed || !holds ? 1 : 0;
