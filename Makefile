@@ -14,7 +14,7 @@ BUILD_DIRS = $(BUILD_DIR) $(PKG_DIR) build-asan build-fuzz build-bench build-mod
 .DEFAULT_GOAL := build
 # One step at a time: the package installs must not overlap; the builds are parallel inside.
 .NOTPARALLEL:
-.PHONY: build run test package test-i386 deps deps-package deps-test bench screenshot asan fuzz model-long mutants clean
+.PHONY: build run test package test-i386 deps deps-package deps-test deps-bench bench screenshot asan fuzz model-long mutants clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -24,6 +24,9 @@ deps-package:
 
 deps-test:
 	@bash tools/install-deps.sh test
+
+deps-bench:
+	@bash tools/install-deps.sh bench
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
@@ -90,7 +93,7 @@ mutants: deps-test
 
 # The benchmark (Release build, offscreen): a readable table, then one summary line. Its
 # children share a private runtime directory.
-bench: deps
+bench: deps-bench
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target listbox-items-bench
 	runtime=$$(mktemp -d) && trap 'rm -rf "$$runtime"' EXIT && \

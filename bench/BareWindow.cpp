@@ -1,10 +1,16 @@
 // The yardstick for start-up: the least a Qt Widgets program does to put a window of the same
 // size on screen. It prints the monotonic time of the window's first paint event and quits.
+// With --bold-text it also draws one line of bold text, as the main window's count line: any
+// window that shows text loads its fonts first, which is most of what a first frame costs.
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QWidget>
 
+#include <valgrind/callgrind.h>
+
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -19,6 +25,9 @@ protected:
             clock_gettime(CLOCK_MONOTONIC, &now);
             std::printf("@painted_ns=%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
             std::fflush(stdout);
+            // Under callgrind the count ends with the event pass of the first frame.
+            if (RUNNING_ON_VALGRIND)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [] { CALLGRIND_TOGGLE_COLLECT; }, Qt::QueuedConnection);
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         }
         return false;
@@ -26,6 +35,22 @@ protected:
 
 private:
     bool FDone = false;
+};
+
+class TBoldLine : public QWidget
+{
+public:
+    explicit TBoldLine(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QFont bold = font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ListBox Item(s): 0"));
+    }
 };
 } // namespace
 
@@ -37,6 +62,8 @@ int main(int argc, char *argv[])
     QWidget window;
     window.setWindowTitle(QStringLiteral("Form2"));
     window.resize(349, 416);
+    if (argc > 1 && std::strcmp(argv[argc - 1], "--bold-text") == 0)
+        (new TBoldLine(&window))->setGeometry(0, 41, 349, 32);
     window.show();
     return app.exec();
 }

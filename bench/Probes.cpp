@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <malloc.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -329,43 +330,6 @@ int RunWakeupProbe(const char *programName, int windowMs)
 }
 
 namespace {
-// Reports the first paint event that reaches the main window, then ends the event loop.
-class TFirstPaintReporter : public QObject
-{
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!FDone && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window()->inherits("TForm2")) {
-            FDone = true;
-            ReportValue("painted_ns", double(MonotonicNs()));
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool FDone = false;
-};
-} // namespace
-
-int RunStartupProbe(const char *programName)
-{
-    // The program's own entry sequence, with a watcher for the first frame.
-    TApplication app(programName);
-    TApplication::setApplicationName(QStringLiteral("listbox-items"));
-    TApplication::setApplicationVersion(QStringLiteral(LISTBOX_ITEMS_VERSION));
-    TApplication::setDesktopFileName(QStringLiteral("listbox-items"));
-    TFirstPaintReporter reporter;
-    app.installEventFilter(&reporter);
-
-    Application->Initialize();
-    Application->SetWindowIconFile(QStringLiteral(":/app/listbox-items.png"));
-    Application->CreateForm(Form2);
-    return Application->Run();
-}
-
-namespace {
 // Watches one window for the repaint that follows an input: set Armed, send the input, then
 // Wait() returns once an event pass that painted the window has ended (on X, once the server
 // has the frame too).
@@ -585,5 +549,90 @@ int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps)
     subjects[0].Prefix = QByteArray::number(smallN) + '.';
     subjects[1].Prefix = QByteArray::number(bigN) + '.';
     ok = TimeInteractions(subjects, reps) && ok;
+    return ok ? 0 : 1;
+}
+
+namespace {
+// Bytes in use on the heap (glibc's allocator).
+std::int64_t HeapBytes()
+{
+    return std::int64_t(mallinfo2().uordblks);
+}
+
+// The item containers under widget: its children that are not items, and theirs.
+int CountContainers(const QWidget *widget)
+{
+    int count = 0;
+    for (const QObject *child : widget->children())
+        if (child->isWidgetType() && !qobject_cast<const TListBoxItem *>(child)) {
+            ++count;
+            count += CountContainers(static_cast<const QWidget *>(child));
+        }
+    return count;
+}
+
+TBitmapMultiResolution Bitmap(const QString &name)
+{
+    TBitmapMultiResolution bitmap;
+    bitmap.Items.push_back({1.0, name, TPicture::FromFile(QStringLiteral(":/templates/") + name)});
+    return bitmap;
+}
+} // namespace
+
+int RunMemoryProbe(const char *programName, int n)
+{
+    TApplication app(programName);
+    TForm2 form;
+    bool ok = ShowAndSettle(&form) && AddItemsByClicks(&form, 2);
+    ProcessEventsFor(50);
+    const std::int64_t heapBefore = HeapBytes();
+    const std::int64_t rssBefore = ResidentBytes();
+    ok = AddItemsByClicks(&form, n) && ok;
+    ProcessEventsFor(50);
+    const double all = double(HeapBytes() - heapBefore) / n;
+    ReportValue("all", all);
+    ReportValue("resident", double(ResidentBytes() - rssBefore) / n);
+
+    // Each kind alone, built the same way a templated item has it, a tenth as many, in a holder
+    // that is never shown.
+    const int sample = std::max(1, n / 10);
+    QWidget holder;
+    std::int64_t before = HeapBytes();
+    for (int i = 0; i < sample; ++i)
+        new TListBoxItem(&holder);
+    const double item = double(HeapBytes() - before) / sample;
+    ReportValue("item", item);
+
+    const TBitmapMultiResolution diskette = Bitmap(QStringLiteral("save_diskette_floppy_disk.png"));
+    const TBitmapMultiResolution folder = Bitmap(QStringLiteral("folder.png"));
+    before = HeapBytes();
+    for (int i = 0; i < sample; ++i) {
+        auto *parts = new QWidget(&holder);
+        auto *name = new TLabel(parts);
+        name->SetText(QStringLiteral("MyLBitem") + QString::number(i));
+        auto *middle = new TLabel(parts);
+        middle->SetName(QStringLiteral("Lb_") + QString::number(i));
+        middle->SetText(QStringLiteral("Click me!"));
+        middle->SetHint(QStringLiteral("Please, click me im a label"));
+        middle->SetCursor(crHelp);
+        for (const TBitmapMultiResolution *bitmap : {&diskette, &folder}) {
+            auto *image = new TImage(parts);
+            image->SetName(QStringLiteral("Img_") + QString::number(i));
+            image->SetMultiResBitmap(*bitmap);
+            image->SetHint(QStringLiteral("Please, click me im a image"));
+            image->SetCursor(crHelp);
+        }
+    }
+    // Less the plain widget that holds each set.
+    const std::int64_t partsAndHolders = HeapBytes() - before;
+    before = HeapBytes();
+    for (int i = 0; i < sample; ++i)
+        new QWidget(&holder);
+    const double plainWidget = double(HeapBytes() - before) / sample;
+    const double parts = double(partsAndHolders) / sample - plainWidget;
+    ReportValue("parts", parts);
+    const double containers = double(CountContainers(form.ListBox1->viewport())) * plainWidget / (n + 2);
+    ReportValue("containers", containers);
+    ReportValue("presentation", all - item - parts - containers);
     return ok ? 0 : 1;
 }

@@ -27,13 +27,14 @@ int RunRemovedProbe(const char *programName, int few, int many, int cycles);
 // items: idle, while one part is hovered, and after the pointer left it again.
 int RunWakeupProbe(const char *programName, int windowMs);
 
-// Starts the program as its entry point does and reports the monotonic time of the first paint
-// event of the window.
-int RunStartupProbe(const char *programName);
-
 // Fills a shown TForm2 with smallN items, then times each interaction reps times, from the
 // input to the end of the repaint it causes (on X, until the server has the frame): a wheel
 // notch, a page of scrolling, a resize of the window, Up/Down, End/Home, a hover start on a
 // part, and removal of the selected item; then fills it up to bigN and times them again.
 // Reports the median of each, keyed by the size ("1000.wheel_ns").
 int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps);
+
+// Fills a shown TForm2 with n items and reports the heap bytes per item, and how they divide
+// by kind of object: the item itself, its four part widgets, the list's containers, and the
+// rest, the presentation's own data (measured by building each kind alone).
+int RunMemoryProbe(const char *programName, int n);

@@ -3,6 +3,8 @@
 // started again with --child), so the parent only spawns, collects "@key=value" lines and
 // takes medians.
 #include "BenchUtil.h"
+#include "Counts.h"
+#include "Instructions.h"
 #include "Probes.h"
 
 #include <QCoreApplication>
@@ -99,6 +101,10 @@ struct TSamples {
 };
 
 bool gFailed = false;
+
+// The instruction counts: items in the window for `--instructions`, and inputs of each kind.
+constexpr int kInstructionsSmallN = 2000;
+constexpr int kInstructionsReps = 10;
 
 // Runs program with args; the "@key=value" lines it prints are stored under prefix.
 bool RunChild(const QString &program, const QStringList &args, const QString &prefix, TSamples &samples,
@@ -212,12 +218,15 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
                         QString::number(c.BigN), QString::number(c.InteractReps)},
                  QStringLiteral("act.%1.").arg(platform.Name), s, nullptr, &platform.Env);
     };
-    const QStringList startupArgs = {QStringLiteral("--child"), QStringLiteral("startup")};
+    // The program's own entry sequence in a program linked as the real one is (the bench itself
+    // links the test libraries, whose loading would count).
+    const QString startupProbe = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("listbox-items-startup-probe"));
     // Once each unmeasured, so that both start from a warm file cache.
     TSamples warm;
     for (const TPlatform &platform : platforms) {
-        RunChild(self, startupArgs, QString(), warm, nullptr, &platform.Env);
+        RunChild(startupProbe, {}, QString(), warm, nullptr, &platform.Env);
         RunChild(bare, {}, QString(), warm, nullptr, &platform.Env);
+        RunChild(bare, {QStringLiteral("--bold-text")}, QString(), warm, nullptr, &platform.Env);
     }
 
     for (int run = 1; run <= c.Runs; ++run) {
@@ -245,9 +254,12 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
                  QStringLiteral("removed."), s);
         RunChild(self, {QStringLiteral("--child"), QStringLiteral("wakeups"), QString::number(c.WakeMs)},
                  QStringLiteral("wake."), s);
+        RunChild(self, {QStringLiteral("--child"), QStringLiteral("memory"), QString::number(c.LimitN)},
+                 QStringLiteral("mem."), s);
         for (const TPlatform &platform : platforms) {
             for (int pair = 0; pair < c.StartupPairs; ++pair) {
-                startup(self, startupArgs, platform, "ours");
+                startup(startupProbe, {}, platform, "ours");
+                startup(bare, {QStringLiteral("--bold-text")}, platform, "bare_text");
                 startup(bare, {}, platform, "bare");
             }
             interact(platform);
@@ -310,6 +322,12 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
     rssRow("limit", c.LimitN);
     for (int n : c.PeerSizes)
         rssRow("peer", n);
+    Print(QStringLiteral("  ours at %1 items, heap bytes per item by kind of object: item %2, part widgets %3, "
+                         "containers %4, presentation data %5 (all %6; resident %7)")
+              .arg(c.LimitN)
+              .arg(Fixed(med(QStringLiteral("mem.item")), 0), Fixed(med(QStringLiteral("mem.parts")), 0),
+                   Fixed(med(QStringLiteral("mem.containers")), 0), Fixed(med(QStringLiteral("mem.presentation")), 0),
+                   Fixed(med(QStringLiteral("mem.all")), 0), Fixed(med(QStringLiteral("mem.resident")), 0)));
 
     Print(QString());
     Print(QStringLiteral("Removing the selected item (%1 removals from %2 items, spread over the list)")
@@ -335,12 +353,15 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
         return med(QStringLiteral("start.%1.%2_ns").arg(p.Name, QLatin1String(who)));
     };
     const double oursStart = startMs(platforms.front(), "ours");
-    const double bareStart = startMs(platforms.front(), "bare");
+    const double bareStart = startMs(platforms.front(), "bare_text");
     Print(QString());
-    Print(QStringLiteral("Start-up, process spawn to the first paint event of the window"));
+    Print(QStringLiteral("Start-up, process spawn to the first paint event of the window, against a bare Qt window "
+                         "that draws one bold line of text (and one that draws nothing)"));
     for (const TPlatform &p : platforms)
-        Print(QStringLiteral("  %1 ours %2 ms, bare Qt window %3 ms, ratio %4")
-                  .arg(p.Name + QLatin1Char(':'), -10).arg(Fixed(startMs(p, "ours") / 1e6, 1), Fixed(startMs(p, "bare") / 1e6, 1),
+        Print(QStringLiteral("  %1 ours %2 ms, bare window with text %3 ms, ratio %4; bare window %5 ms, ratio %6")
+                  .arg(p.Name + QLatin1Char(':'), -10)
+                  .arg(Fixed(startMs(p, "ours") / 1e6, 1), Fixed(startMs(p, "bare_text") / 1e6, 1),
+                       Fixed(ratio(startMs(p, "ours"), startMs(p, "bare_text"))), Fixed(startMs(p, "bare") / 1e6, 1),
                        Fixed(ratio(startMs(p, "ours"), startMs(p, "bare")))));
     if (platforms.size() < 2)
         Print(QStringLiteral("  (no X server: xcb not measured)"));
@@ -419,6 +440,7 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
     const double W = med(QStringLiteral("wake.idle_per_s"));
     const double S = ratio(oursStart, bareStart);
     const double D = ratio(med(removedKey(c.RemovedMany, "cycle_ns")), med(removedKey(c.RemovedFew, "cycle_ns")));
+    const double L = ratio(perItemUs("ours", c.LimitN), perItemUs("limit+count", c.LimitN));
 
     struct TTarget {
         const char *Name;
@@ -428,26 +450,27 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
     const TTarget targets[] = {
         {"limit_ratio_10k", R, 1.3}, {"growth_20k_10k", G, 2.2}, {"flat_last_first", F, 1.5},
         {"peer_ratio_5k", P, 0.05},  {"rss_ratio_10k", M, 1.2},  {"idle_wakeups", W, 0.0},
-        {"startup_ratio", S, 1.15},   {"interaction_growth", interactionGrowth, 1.3},
+        {"startup_ratio", S, 1.1},   {"interaction_growth", interactionGrowth, 1.3},
         {"endhome_step_ratio", endHomeStep, 2.0}, {"removed_growth", D, 1.3},
+        {"limitcount_ratio_10k", L, 1.1},
     };
     Print(QString());
     Print(QStringLiteral("limit+count is the limit writing a count line after each step, as the window does: "
-                         "ours / limit+count at %1 = %2")
-              .arg(c.LimitN).arg(Fixed(ratio(perItemUs("ours", c.LimitN), perItemUs("limit+count", c.LimitN)), 3)));
+                         "ours / limit+count at %1 = %2 (limitcount_ratio_10k, the fair floor)")
+              .arg(c.LimitN).arg(Fixed(L, 3)));
     Print(QString());
     Print(QStringLiteral("Targets%1").arg(c.Quick ? QStringLiteral(" (not judged at quick sizes)") : QString()));
     for (const TTarget &t : targets)
         Print(QStringLiteral("  %1 %2 <= %3  %4")
-                  .arg(QLatin1String(t.Name), -18).arg(Fixed(t.Value, 3), 8).arg(t.Limit)
+                  .arg(QLatin1String(t.Name), -21).arg(Fixed(t.Value, 3), 8).arg(t.Limit)
                   .arg(c.Quick ? QString() : t.Value <= t.Limit ? QStringLiteral("holds") : QStringLiteral("MISSED")));
     Print(QString());
     Print(QStringLiteral("summary: limit_ratio_10k=%1 growth_20k_10k=%2 flat_last_first=%3 peer_ratio_5k=%4 "
                          "rss_ratio_10k=%5 idle_wakeups=%6 startup_ratio=%7 interaction_growth=%8 endhome_step_ratio=%9 "
-                         "removed_growth=%10")
+                         "removed_growth=%10 limitcount_ratio_10k=%11")
               .arg(Fixed(R, 3), Fixed(G, 3), Fixed(F, 3), Fixed(P, 4), Fixed(M, 3), QString::number(W, 'g', 4),
                    Fixed(S, 3), Fixed(interactionGrowth, 3), Fixed(endHomeStep, 3))
-              .arg(Fixed(D, 3)));
+              .arg(Fixed(D, 3), Fixed(L, 3)));
 }
 
 int RunChildMode(int argc, char **argv)
@@ -464,8 +487,10 @@ int RunChildMode(int argc, char **argv)
         return RunWakeupProbe(argv[0], intArg(3));
     if (mode == QLatin1String("interact") && argc >= 6)
         return RunInteractionProbe(argv[0], intArg(3), intArg(4), intArg(5));
-    if (mode == QLatin1String("startup"))
-        return RunStartupProbe(argv[0]);
+    if (mode == QLatin1String("memory") && argc >= 4)
+        return RunMemoryProbe(argv[0], intArg(3));
+    if (mode == QLatin1String("count") && argc >= 6)
+        return RunCountProbe(argv[0], QString::fromLocal8Bit(argv[3]), intArg(4), intArg(5));
     std::fprintf(stderr, "bench: unknown child mode\n");
     return 2;
 }
@@ -481,22 +506,38 @@ int main(int argc, char *argv[])
         return RunChildMode(argc, argv);
 
     bool quick = false;
+    bool instructionsOnly = false;
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             quick = true;
+        } else if (std::strcmp(argv[i], "--instructions") == 0) {
+            instructionsOnly = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             runs = std::atoi(argv[++i]);
         } else {
             std::fprintf(stderr, "usage: listbox-items-bench [--runs N] [--quick]\n"
                                  "  --runs N  repetitions, medians are reported (default 5)\n"
-                                 "  --quick   small sizes and one run, to check that the benchmark works\n");
+                                 "  --quick   small sizes and one run, to check that the benchmark works\n"
+                                 "  --instructions  only the instruction ratios under callgrind, at a small size;\n"
+                                 "                  the exit code is non-zero when one passes its target\n");
             return 2;
         }
     }
     if (quick)
         runs = 1;
     QCoreApplication app(argc, argv);
+    if (instructionsOnly) {
+        bool failed = false;
+        const QMap<QString, double> counts = CountInstructions(kInstructionsSmallN, kInstructionsReps, failed);
+        if (counts.isEmpty()) {
+            // Skipped, not passed: CTest shows it (tools/install-deps.sh test installs valgrind).
+            std::fprintf(stderr, "bench: valgrind is needed for the instruction counts\n");
+            return 77;
+        }
+        const bool holds = ReportInstructions(counts, kInstructionsSmallN, true);
+        return failed || !holds ? 1 : 0;
+    }
     const TConfig config = MakeConfig(quick, runs);
     QVector<TPlatform> platforms{{QStringLiteral("offscreen"), QProcessEnvironment::systemEnvironment()}};
     TXServer xserver;
@@ -511,5 +552,12 @@ int main(int argc, char *argv[])
     Measure(config, samples, platforms);
     xserver.Stop();
     Report(config, samples, platforms);
+    // Counts do not move with the machine: one run is enough, at the largest size.
+    if (!quick) {
+        std::fprintf(stderr, "bench: instruction counts under callgrind, %d items\n", config.BigN);
+        bool failed = false;
+        ReportInstructions(CountInstructions(config.BigN, kInstructionsReps, failed), config.BigN, true);
+        gFailed = gFailed || failed;
+    }
     return gFailed ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #   install-deps.sh build     compiler, CMake, Ninja, Qt: building and running the program
 #   install-deps.sh package   build, plus what `make package` uses (dpkg-shlibdeps, ...)
 #   install-deps.sh test      package, plus every test tool
+#   install-deps.sh bench     build, plus valgrind (the benchmark's instruction counts)
 #   install-deps.sh i386      build, plus the i386 cross compiler and i386 Qt and RapidCheck
 #                             (adds the i386 architecture to dpkg first, where it is missing)
 #   install-deps.sh windows   build, plus the MinGW-w64 i686 cross compilers (-posix threads),
@@ -25,21 +26,24 @@ test=(
     librapidcheck-dev clang libclang-rt-dev
     binutils-mingw-w64-i686 mingw-w64-i686-dev
     desktop-file-utils appstream lintian
+    valgrind
 )
 windows=(
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
     dpkg-dev xz-utils perl file wine wine32:i386 fonts-wine fonts-liberation2 fonts-dejavu-core icoutils
     xvfb xauth x11-utils xdotool imagemagick python3
 )
+bench=(valgrind)
 i386=(g++-i686-linux-gnu file qt6-base-dev:i386 libxcb1-dev:i386 librapidcheck-dev:i386)
 
 case $profile in
     build) packages=("${build[@]}") ;;
     package) packages=("${build[@]}" "${package[@]}") ;;
     test) packages=("${build[@]}" "${package[@]}" "${test[@]}") ;;
+    bench) packages=("${build[@]}" "${bench[@]}") ;;
     i386) packages=("${build[@]}" "${i386[@]}") ;;
     windows) packages=("${build[@]}" "${windows[@]}") ;;
-    *) echo "usage: $0 [build|package|test|i386|windows]" >&2; exit 2 ;;
+    *) echo "usage: $0 [build|package|test|bench|i386|windows]" >&2; exit 2 ;;
 esac
 
 if [ "$(id -u)" -eq 0 ]; then

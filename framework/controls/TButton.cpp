@@ -31,7 +31,12 @@ void TButton::paintEvent(QPaintEvent *)
     // Where the desktop font is wider than the one the window was laid out for, the caption
     // shrinks until it fits rather than lose letters; only below a legible size is it elided,
     // and then the hint shows it whole.
-    const TFittedText fitted = FitText(font(), caption, face.size(), Qt::AlignCenter | Qt::TextShowMnemonic);
+    // Fitting measures the caption at every size it tries: it is done once per caption, font
+    // and face size, not on every paint (a click paints the button twice).
+    if (!FFit || FFit->Caption != caption || FFit->Size != face.size() || FFit->Font != font())
+        FFit = TCaptionFit{caption, font(), face.size(),
+                           FitText(font(), caption, face.size(), Qt::AlignCenter | Qt::TextShowMnemonic)};
+    const TFittedText &fitted = FFit->Fitted;
     HintWholeTextWhileElided(this, fitted, caption, FElidedHint);
     painter.setFont(fitted.Font);
     painter.drawItemText(face, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), fitted.Text, QPalette::ButtonText);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "FrameworkTypes.h"
+#include "TextFit.h"
 
 #include <QPushButton>
+
+#include <optional>
 
 // A push button; OnClick is raised with the button as Sender. Its caption is drawn whole
 // inside the face: in a smaller font when the face is too small for it (see FitText).
@@ -23,4 +26,12 @@ protected:
 
 private:
     QString FElidedHint; // the whole caption, as the hint while the caption is elided
+    // The caption as last fitted, and what it was fitted for.
+    struct TCaptionFit {
+        QString Caption;
+        QFont Font;
+        QSize Size;
+        TFittedText Fitted;
+    };
+    std::optional<TCaptionFit> FFit;
 };

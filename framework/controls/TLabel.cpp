@@ -88,7 +88,13 @@ void TLabel::changeEvent(QEvent *event)
 void TLabel::resizeEvent(QResizeEvent *event)
 {
     TControl::resizeEvent(event);
-    FFitted.reset();
+    // Text that fitted whole in the label's own font still fits in a box as large as it was
+    // measured to need (wrapping at any width from there up breaks the same lines or fewer):
+    // a window resize then measures none of its status lines again.
+    const bool stillFits = FFitted && !FFitted->Elided && FFitted->Font == font() && !FFitted->Needed.isEmpty()
+                           && FFitted->Needed.width() <= width() && FFitted->Needed.height() <= height();
+    if (!stillFits)
+        FFitted.reset();
 }
 
 int TLabel::TextFlags() const
@@ -101,7 +107,7 @@ const TFittedText &TLabel::Fitted()
     if (FFitted)
         return *FFitted;
     // A label that sizes itself to its text always fits.
-    FFitted = FAutoSize ? TFittedText{font(), FText, false} : FitText(font(), FText, size(), TextFlags());
+    FFitted = FAutoSize ? TFittedText{font(), FText, false, QSizeF()} : FitText(font(), FText, size(), TextFlags());
     HintWholeTextWhileElided(this, *FFitted, FText, FElidedHint);
     return *FFitted;
 }

@@ -13,7 +13,14 @@ TPanel::TPanel(QWidget *parent)
 void TPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window).darker(104));
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect r = rect();
+    painter.fillRect(r, palette().color(QPalette::Window).darker(104));
+    // The one-pixel frame as four fills: the same pixels as an outline drawn with a pen, which
+    // the raster engine strokes as a path at many times the cost (a button's every press and
+    // release repaints the panel under it).
+    const QColor frame = palette().color(QPalette::Mid);
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), frame);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), frame);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), frame);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), frame);
 }

@@ -8,34 +8,42 @@
 #include <cmath>
 
 namespace {
-bool Fits(const QFont &font, const QString &text, const QSizeF &box, int flags)
+// Whether text fits in box; needed gets the room it takes.
+bool Fits(const QFont &font, const QString &text, const QSizeF &box, int flags, QSizeF *needed)
 {
     const QFontMetricsF metrics(font);
     // Wrapped text is measured at the box's width; one line by its own advance, and its
     // height is what the glyphs need, since a line's leading may overhang.
     if (flags & Qt::TextWordWrap) {
         const QRectF used = metrics.boundingRect(QRectF(QPointF(), box), flags, text);
-        return used.width() <= box.width() && used.height() <= box.height();
+        *needed = used.size();
+    } else {
+        *needed = QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
     }
-    return metrics.horizontalAdvance(text) <= box.width() && metrics.ascent() + metrics.descent() <= box.height();
+    return needed->width() <= box.width() && needed->height() <= box.height();
 }
 } // namespace
 
 TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags)
 {
-    if (text.isEmpty() || Fits(font, text, box, flags) || font.pointSizeF() <= 0)
-        return {font, text, false};
+    QSizeF needed;
+    if (text.isEmpty())
+        return {font, text, false, QSizeF()};
+    if (Fits(font, text, box, flags, &needed))
+        return {font, text, false, needed};
+    if (font.pointSizeF() <= 0)
+        return {font, text, false, QSizeF()};
     QFont smaller = font;
     // Half-point steps from just below the font's size; rounding the size the font really
     // gets may undo a step, so every size is measured as the font is drawn.
     for (double size = std::ceil(font.pointSizeF() * 2 - 1) / 2; size >= kSmallestFittedPointSize; size -= 0.5) {
         smaller.setPointSizeF(size);
-        if (Fits(smaller, text, box, flags))
-            return {smaller, text, false};
+        if (Fits(smaller, text, box, flags, &needed))
+            return {smaller, text, false, needed};
     }
     smaller.setPointSizeF(kSmallestFittedPointSize);
     const QString elided = QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, box.width(), flags & Qt::TextShowMnemonic);
-    return {smaller, elided, elided != text};
+    return {smaller, elided, elided != text, QSizeF()};
 }
 
 void HintWholeTextWhileElided(QWidget *widget, const TFittedText &fitted, const QString &whole, QString &givenHint)

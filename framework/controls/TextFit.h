@@ -10,6 +10,9 @@ struct TFittedText {
     QFont Font;
     QString Text;
     bool Elided = false;
+    // The room the text was measured to need in Font, when it was measured and fits; empty
+    // otherwise. The same text in the same font fits in any box at least this large.
+    QSizeF Needed;
 };
 
 // Smallest point size a caption is shrunk to; below it the caption is elided instead.

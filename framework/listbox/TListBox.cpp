@@ -21,6 +21,9 @@ namespace {
 constexpr int kFanOut = 64;
 // Container levels between the viewport and the items: 64^3 items before the top level grows.
 constexpr int kLevels = 3;
+// How far down from its top a container on screen reaches: far past anything on screen, so
+// that neither a scroll nor a removal below its top changes its size.
+constexpr int kContainerReach = QWIDGETSIZE_MAX / 2;
 
 // Appending moves the scroll range on every item, but once the slider has shrunk to its
 // smallest the bar no longer looks any different; repainting it anyway cost more than
@@ -98,9 +101,14 @@ protected:
 // The tree of plain widgets that holds the list's items: kLevels levels of containers, each
 // with at most kFanOut children, so that no per-sibling work in Qt grows with the list. Items
 // are appended to the newest leaf container in list order, so the items of one container are
-// consecutive rows. Only containers that hold items on screen have a size, each covering
-// exactly the rows of its items on screen; the others are folded to an empty rect: containers
-// never overlap, and hit-testing finds the right item.
+// consecutive rows. A leaf container that holds items on screen starts at the top of its first
+// row, on screen or not, and reaches far down (kContainerReach); the containers above it
+// start at the top of their first leaf on screen and reach as far; the others are folded to
+// an empty rect. A container reaches into the rows of the containers after it, but those lie
+// above it and start no higher than their own rows, so hit-testing still finds the right item.
+// Since neither a scroll nor a removal below its first row moves a container, the items in it
+// keep their place: a scroll moves the top containers with the pixels, and only the items
+// that come into view are placed; a removal moves only the items below it.
 //
 // Removed items go to one holder beside the viewport that is never shown. Hiding a widget makes
 // Qt's repaint manager visit all its descendants, hidden ones too; in the holder, removed
@@ -141,10 +149,13 @@ public:
         return !lastContainer || container == lastContainer;
     }
 
-    // Shows the containers of the items on screen, sized to their rows (given in viewport
-    // coordinates, one per item), folds the ones no longer needed, and places the items.
-    void Show(const QVector<TListBoxItem *> &items, const QVector<QRect> &rows)
+    // Shows the containers of the items on screen, folds the ones no longer needed, and places
+    // the items. rows: per item, its rect in viewport coordinates; runs: per item, the area of
+    // its leaf container. Only what changed is moved. Returns the items that were hidden
+    // before.
+    QVector<TListBoxItem *> Show(const QVector<TListBoxItem *> &items, const QVector<QRect> &rows, const QVector<QRect> &runs)
     {
+        QVector<TListBoxItem *> shown;
         QVector<QPair<QWidget *, QRect>> areas;
         auto areaOf = [&areas](QWidget *container) -> QRect * {
             for (auto &area : areas)
@@ -152,13 +163,17 @@ public:
                     return &area.second;
             return nullptr;
         };
-        for (int i = 0; i < items.size(); ++i)
-            for (QWidget *c = items[i]->parentWidget(); c && c != FViewport; c = c->parentWidget()) {
+        for (int i = 0; i < items.size(); ++i) {
+            QWidget *leaf = items[i]->parentWidget();
+            if (!areaOf(leaf))
+                areas.push_back({leaf, runs[i]});
+            for (QWidget *c = leaf->parentWidget(); c && c != FViewport; c = c->parentWidget()) {
                 if (QRect *area = areaOf(c))
-                    *area |= rows[i];
+                    area->moveTop(std::min(area->top(), runs[i].top()));
                 else
-                    areas.push_back({c, rows[i]});
+                    areas.push_back({c, runs[i]});
             }
+        }
         // A container no longer needed is folded to nothing rather than hidden: hiding one makes
         // Qt's repaint manager visit every widget under it (thousands of items for an upper
         // level), while a folded container is passed over by paint and hit-testing alike. Its
@@ -170,14 +185,23 @@ public:
         for (const auto &area : std::as_const(areas)) {
             QWidget *parent = area.first->parentWidget();
             const QRect *parentArea = parent == FViewport ? nullptr : areaOf(parent);
-            area.first->setGeometry(parentArea ? area.second.translated(-parentArea->topLeft()) : area.second);
-            area.first->show();
+            const QRect placed = parentArea ? area.second.translated(-parentArea->topLeft()) : area.second;
+            if (area.first->geometry() != placed)
+                area.first->setGeometry(placed);
+            if (area.first->isHidden())
+                area.first->show();
             FOnScreen.push_back(area.first);
         }
         for (int i = 0; i < items.size(); ++i) {
-            items[i]->setGeometry(rows[i].translated(-areaOf(items[i]->parentWidget())->topLeft()));
-            items[i]->show();
+            const QRect placed = rows[i].translated(-areaOf(items[i]->parentWidget())->topLeft());
+            if (items[i]->geometry() != placed)
+                items[i]->setGeometry(placed);
+            if (items[i]->isHidden()) {
+                items[i]->show();
+                shown.push_back(items[i]);
+            }
         }
+        return shown;
     }
 
 private:
@@ -477,8 +501,10 @@ void TListBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    ScrollToItem(next);
+    // Selected first: the new current item, coming into view, is then repainted with the strip
+    // the scroll exposes instead of in a second pass of its own.
     SetItemIndex(next);
+    ScrollToItem(next);
 }
 
 void TListBox::resizeEvent(QResizeEvent *event)
@@ -496,9 +522,28 @@ void TListBox::showEvent(QShowEvent *event)
     UpdateItemsOnScreen();
 }
 
-void TListBox::scrollContentsBy(int, int)
+void TListBox::scrollContentsBy(int dx, int dy)
 {
-    UpdateItemsOnScreen();
+    // The pixels on screen and the containers of the items move together; what comes into
+    // view is painted, and only the items that come into view are placed.
+    // The items that come into view are shown first, where they are before the move: outside
+    // the view, so showing them asks for no paint of its own, and the move brings them into
+    // the strip that the scroll repaints. Those that leave the view are hidden after it, once
+    // they are out of sight.
+    const QVector<TListBoxItem *> before = FOnScreen;
+    const QVector<TListBoxItem *> shown = PlaceItemsOnScreen(QPoint(-dx, -dy));
+    viewport()->scroll(dx, dy);
+    // Qt asks for a later repaint of every widget it shows; what the new items show of
+    // themselves lies in the strip the scroll repaints, which would be painted twice.
+    for (TListBoxItem *item : shown) {
+        QCoreApplication::removePostedEvents(item, QEvent::UpdateLater);
+        const QList<QWidget *> parts = item->findChildren<QWidget *>();
+        for (QWidget *part : parts)
+            QCoreApplication::removePostedEvents(part, QEvent::UpdateLater);
+    }
+    HideItemsLeft(before);
+    KeepPartCursorOnScreen();
+    FollowPointerLater();
 }
 
 void TListBox::initStyleOption(QStyleOptionFrame *option) const
@@ -583,24 +628,60 @@ QRect TListBox::ItemRectInViewport(int index) const
 
 void TListBox::UpdateItemsOnScreen()
 {
+    const QVector<TListBoxItem *> before = FOnScreen;
+    PlaceItemsOnScreen(QPoint());
+    HideItemsLeft(before);
+    KeepPartCursorOnScreen();
+    FollowPointerLater();
+}
+
+void TListBox::HideItemsLeft(const QVector<TListBoxItem *> &before)
+{
+    for (TListBoxItem *item : before)
+        if (!FOnScreen.contains(item))
+            item->hide();
+}
+
+QVector<TListBoxItem *> TListBox::PlaceItemsOnScreen(const QPoint &shift)
+{
     const int viewTop = verticalScrollBar()->value();
     const int height = viewport()->height();
 
     QVector<TListBoxItem *> onScreen;
     QVector<QRect> rows;
+    QVector<QRect> runs;
+    // The rows of the leaf container last looked at: consecutive items share it.
+    const QWidget *leaf = nullptr;
+    QRect run;
     for (int i = std::max(0, FRows.IndexAt(viewTop)); i < Count() && FRows.Top(i) < viewTop + height; ++i)
         if (FRows.Height(i) > 0) {
-            FItems[size_t(i)]->FIndex = i;
-            onScreen.push_back(FItems[size_t(i)]);
-            rows.push_back(ItemRectInViewport(i));
+            TListBoxItem *item = FItems[size_t(i)];
+            item->FIndex = i;
+            if (item->parentWidget() != leaf) {
+                leaf = item->parentWidget();
+                run = LeafArea(leaf, item, i);
+            }
+            onScreen.push_back(item);
+            rows.push_back(ItemRectInViewport(i).translated(shift));
+            runs.push_back(run.translated(shift));
         }
-    for (TListBoxItem *item : std::as_const(FOnScreen))
-        if (!onScreen.contains(item))
-            item->hide();
-    FContainers->Show(onScreen, rows);
     FOnScreen = onScreen;
-    KeepPartCursorOnScreen();
-    FollowPointerLater();
+    return FContainers->Show(onScreen, rows, runs);
+}
+
+QRect TListBox::LeafArea(const QWidget *leaf, const TListBoxItem *item, int index) const
+{
+    // The items of a leaf are consecutive rows, in the order of its children; an item being
+    // destroyed may still be a child, but is no longer a row.
+    int before = 0;
+    for (const QObject *child : leaf->children()) {
+        if (child == item)
+            break;
+        const auto *other = qobject_cast<const TListBoxItem *>(child);
+        if (other && other->FList == this)
+            ++before;
+    }
+    return QRect(0, FRows.Top(index - before) - verticalScrollBar()->value(), viewport()->width(), kContainerReach);
 }
 
 void TListBox::FollowPointerLater()

@@ -107,7 +107,14 @@ private:
     // to the holder of removed items, one being destroyed is left where it is.
     void Take(TListBoxItem *item, bool keep);
     void UpdateScrollRange();
+    // Shows and places the items in view and hides those that left it.
     void UpdateItemsOnScreen();
+    // Shows and places the items in view, each shift away from its row in the viewport (where
+    // it is before a scroll by -shift), and folds the containers no longer needed; the items
+    // that left the view are hidden by HideItemsLeft, given the items on screen before.
+    // Returns the items it showed.
+    QVector<TListBoxItem *> PlaceItemsOnScreen(const QPoint &shift);
+    void HideItemsLeft(const QVector<TListBoxItem *> &before);
     // Qt sends no Enter or Leave when items move under a pointer that rests: after a move,
     // the window is told once where the pointer is, as if it had moved there.
     void FollowPointerLater();
@@ -122,6 +129,9 @@ private:
     void UpdateFocusFrame();
     // A part cursor on an item that went off screen goes back to the item.
     void KeepPartCursorOnScreen();
+    // The area of the leaf container that holds item at index, in viewport coordinates: from
+    // the top of its first row down (see TItemContainers).
+    QRect LeafArea(const QWidget *leaf, const TListBoxItem *item, int index) const;
 
     std::vector<TListBoxItem *> FItems;
     // Per row, kept beside the items so that moving rows never touches the items themselves

@@ -20,8 +20,8 @@
 #include <QHelpEvent>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +104,14 @@ private Q_SLOTS:
     void keysClickAPartAsThePointerDoes();
     void partCursorFallsBackWhenItsPlaceGoes_data();
     void partCursorFallsBackWhenItsPlaceGoes();
+    void panelDrawsItsFrameOnItsEdge();
+    void labelTextFollowsItsSize_data();
+    void labelTextFollowsItsSize();
+    void buttonCaptionFollowsTextFontAndSize_data();
+    void buttonCaptionFollowsTextFontAndSize();
+    void keyStepsShowWhatAFreshPaintShows();
+    void scrolledListShowsWhatAFreshPaintShows_data();
+    void scrolledListShowsWhatAFreshPaintShows();
     void clickOnTopBandSelectsWithoutReport_data();
     void clickOnTopBandSelectsWithoutReport();
 
@@ -612,6 +620,150 @@ void TestForm2::partCursorFallsBackWhenItsPlaceGoes()
     }
     QCOMPARE(list->FocusedPart(), what == QLatin1String("window") ? diskette : nullptr);
     QVERIFY(list->hasFocus());
+}
+
+void TestForm2::panelDrawsItsFrameOnItsEdge()
+{
+    // A one-pixel frame in the mid colour on the panel's outermost pixels, on its fill.
+    TPanel panel;
+    panel.resize(37, 11);
+    const QImage drawn = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb fill = panel.palette().color(QPalette::Window).darker(104).rgb();
+    const QRgb frame = panel.palette().color(QPalette::Mid).rgb();
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const bool edge = x == 0 || y == 0 || x == drawn.width() - 1 || y == drawn.height() - 1;
+            QVERIFY2(drawn.pixel(x, y) == (edge ? frame : fill), qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        }
+}
+
+void TestForm2::labelTextFollowsItsSize_data()
+{
+    // A label drawn at one size, then resized in steps: it draws what a label made at the
+    // last size draws (the text shrunk or elided where it no longer fits, whole again where
+    // it fits), on one line and wrapped.
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<QVector<QSize>>("sizes");
+    const QVector<QSize> narrower{{349, 32}, {120, 32}};
+    const QVector<QSize> lower{{349, 32}, {349, 8}};
+    const QVector<QSize> backAgain{{349, 32}, {90, 32}, {349, 32}};
+    const QVector<QSize> wider{{120, 32}, {349, 40}};
+    QTest::newRow("one line, narrower") << false << narrower;
+    QTest::newRow("one line, lower") << false << lower;
+    QTest::newRow("one line, narrower and back") << false << backAgain;
+    QTest::newRow("one line, wider") << false << wider;
+    QTest::newRow("wrapped, narrower") << true << QVector<QSize>{{349, 40}, {100, 40}};
+    QTest::newRow("wrapped, narrower and back") << true << QVector<QSize>{{349, 40}, {60, 40}, {349, 40}};
+}
+
+void TestForm2::labelTextFollowsItsSize()
+{
+    QFETCH(bool, wordWrap);
+    QFETCH(QVector<QSize>, sizes);
+    const QString text = QStringLiteral("It was clicked some ListBox Item... 1234");
+    auto makeLabel = [&](const QSize &size) {
+        auto label = std::make_unique<TLabel>();
+        label->SetWordWrap(wordWrap);
+        label->SetText(text);
+        label->resize(size);
+        return label;
+    };
+    auto resized = makeLabel(sizes.first());
+    for (const QSize &size : sizes) {
+        resized->resize(size);
+        resized->grab();
+    }
+    QCOMPARE(resized->grab().toImage(), makeLabel(sizes.last())->grab().toImage());
+}
+
+void TestForm2::buttonCaptionFollowsTextFontAndSize_data()
+{
+    // Each change makes the caption need another size: the caption is fitted again.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("pointSize");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("longer text") << QStringLiteral("Btn_Remove_Item_And_More") << 9.0 << QSize(89, 22);
+    QTest::newRow("larger font") << QStringLiteral("Btn_Add_Items") << 14.0 << QSize(89, 22);
+    QTest::newRow("narrower face") << QStringLiteral("Btn_Add_Items") << 9.0 << QSize(50, 22);
+    QTest::newRow("wider face") << QStringLiteral("Btn_Add_Items") << 9.0 << QSize(200, 22);
+}
+
+void TestForm2::buttonCaptionFollowsTextFontAndSize()
+{
+    QFETCH(QString, text);
+    QFETCH(double, pointSize);
+    QFETCH(QSize, size);
+    auto makeButton = [](const QString &caption, double points, const QSize &face) {
+        auto button = std::make_unique<TButton>();
+        QFont font = button->font();
+        font.setPointSizeF(points);
+        button->setFont(font);
+        button->SetText(caption);
+        button->resize(face);
+        return button;
+    };
+    // Painted once as the window has it, then changed.
+    auto changed = makeButton(QStringLiteral("Btn_Add_Items"), 9.0, QSize(89, 22));
+    changed->grab();
+    QFont font = changed->font();
+    font.setPointSizeF(pointSize);
+    changed->setFont(font);
+    changed->SetText(text);
+    changed->resize(size);
+    const auto fresh = makeButton(text, pointSize, size);
+    QCOMPARE(changed->grab().toImage(), fresh->grab().toImage());
+}
+
+void TestForm2::keyStepsShowWhatAFreshPaintShows()
+{
+    // Keys move the selection and scroll the view a row at a time; after every step the
+    // screen holds what painting the whole list afresh gives (selection fill included).
+    QVERIFY(ShowWithItems(form.get(), 20));
+    TListBox *list = form->ListBox1;
+    QWidget *view = list->viewport();
+    list->setFocus(Qt::OtherFocusReason);
+    list->SetItemIndex(0);
+    Settle();
+    const QVector<Qt::Key> keys{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown,
+                                Qt::Key_Up,   Qt::Key_Up,   Qt::Key_Up,   Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home};
+    for (int i = 0; i < keys.size(); ++i) {
+        QTest::keyClick(list, keys[i]);
+        QCoreApplication::processEvents();
+        const QImage stepped = OnScreen(view);
+        view->repaint();
+        QVERIFY2(stepped == OnScreen(view), qPrintable(QStringLiteral("after key %1").arg(i)));
+    }
+}
+
+void TestForm2::scrolledListShowsWhatAFreshPaintShows_data()
+{
+    // Steps that move the view by less than a row, by a row, by a page, and far; each a few
+    // times, in both directions, so that rows and containers come and go at both edges.
+    QTest::addColumn<QVector<int>>("scrollTo");
+    QTest::newRow("wheel notches down and up") << QVector<int>{60, 120, 180, 240, 180, 120, 60, 0};
+    QTest::newRow("rows, over a row edge") << QVector<int>{99, 199, 201, 101, 1};
+    QTest::newRow("pages") << QVector<int>{309, 618, 927, 618, 309};
+    QTest::newRow("past a container of rows and back") << QVector<int>{6300, 6360, 6420, 6480, 6420, 6360, 6300};
+    QTest::newRow("far and back") << QVector<int>{9000, 10, 5000, 0};
+}
+
+void TestForm2::scrolledListShowsWhatAFreshPaintShows()
+{
+    // A scroll moves the pixels on screen and paints only what comes into view: after every
+    // step, the screen holds what painting the whole list afresh gives.
+    QFETCH(QVector<int>, scrollTo);
+    QVERIFY(ShowWithItems(form.get(), 140));
+    TListBox *list = form->ListBox1;
+    QWidget *view = list->viewport();
+    list->SetItemIndex(1);
+    Settle();
+    for (const int value : scrollTo) {
+        list->verticalScrollBar()->setValue(value);
+        QCoreApplication::processEvents();
+        const QImage scrolled = OnScreen(view);
+        view->repaint();
+        QVERIFY2(scrolled == OnScreen(view), qPrintable(QStringLiteral("after a scroll to %1").arg(value)));
+    }
 }
 
 void TestForm2::clickOnTopBandSelectsWithoutReport_data()
