@@ -2,41 +2,18 @@
 // size on screen. It prints the monotonic time of the window's first paint event and quits.
 // With --bold-text it also draws one line of bold text, as the main window's count line: any
 // window that shows text loads its fonts first, which is most of what a first frame costs.
+#include "FirstPaint.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QWidget>
-
-#include <valgrind/callgrind.h>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 namespace {
-class TFirstPaintReporter : public QObject
-{
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!FDone && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            FDone = true;
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("@painted_ns=%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            // Under callgrind the count ends with the event pass of the first frame.
-            if (RUNNING_ON_VALGRIND)
-                QMetaObject::invokeMethod(QCoreApplication::instance(), [] { CALLGRIND_TOGGLE_COLLECT; }, Qt::QueuedConnection);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool FDone = false;
-};
-
 class TBoldLine : public QWidget
 {
 public:

@@ -10,16 +10,8 @@ bench=$(realpath "$1")
 runs=${2:-3}
 sizes=${3:-"2000 4000 8000"}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 source "$here/../tools/private-xvfb.sh"
-start_private_xvfb "$work" "$work/xvfb.log"
-xvfb_pid=$XVFB_PID
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_RUNTIME_DIR="$work"
-unset WAYLAND_DISPLAY QT_ACCESSIBILITY QT_SCALE_FACTOR
+work=$(mktemp -d)
+trap 'stop_private_xvfb; rm -rf "$work"' EXIT
+start_accessible_xvfb "$work" "$work/xvfb.log"
 dbus-run-session -- /usr/bin/python3 "$here/atspi-listener.py" "$bench" "$runs" $sizes

@@ -22,3 +22,22 @@ start_private_xvfb() {
     XVFB_PID=
     return 1
 }
+
+# stop_private_xvfb: stops the server that start_private_xvfb started, if any.
+stop_private_xvfb() {
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill "$XVFB_PID" 2> /dev/null && wait "$XVFB_PID" 2> /dev/null
+    fi
+    XVFB_PID=
+    return 0
+}
+
+# start_accessible_xvfb <work dir> <log file>: start_private_xvfb, then the environment in which
+# a Qt program talks AT-SPI on the session bus that the caller runs it under (dbus-run-session):
+# xcb, Qt's bridge always on, the work dir as the runtime dir, and none of the caller's Wayland,
+# accessibility or scale settings.
+start_accessible_xvfb() {
+    start_private_xvfb "$1" "$2" || return 1
+    export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_RUNTIME_DIR="$1"
+    unset WAYLAND_DISPLAY QT_ACCESSIBILITY QT_SCALE_FACTOR
+}

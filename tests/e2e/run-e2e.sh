@@ -9,20 +9,10 @@ artifacts=$2
 script=${3:-e2e.py}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$artifacts"
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # Our own X server, on a display it picks itself.
 source "$here/../../tools/private-xvfb.sh"
-start_private_xvfb "$work" "$artifacts/xvfb.log"
-xvfb_pid=$XVFB_PID
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-export XDG_RUNTIME_DIR="$work"
-unset WAYLAND_DISPLAY QT_ACCESSIBILITY QT_SCALE_FACTOR
+work=$(mktemp -d)
+trap 'stop_private_xvfb; rm -rf "$work"' EXIT
+start_accessible_xvfb "$work" "$artifacts/xvfb.log"
 # Debian's pyatspi belongs to the system python, not to a pyenv or venv one.
 dbus-run-session -- /usr/bin/python3 "$here/$script" "$program" "$artifacts"

@@ -51,6 +51,14 @@ struct TModelItem {
     qint64 LabelNo = 0, DisketteNo = 0, FolderNo = 0;
     bool Wired = true;          // false once the presentation was rebuilt from the template
     bool FolderTurned = false;  // the folder rests upside down after its first hover
+
+    // What a click on the part reports while the item is wired.
+    QString ReportOf(TPart part) const
+    {
+        return part == TPart::Label ? QStringLiteral("Hello World... TLabel -> Lb_") + QString::number(LabelNo)
+                                    : QStringLiteral("Hello World... TImage -> Img_")
+                                          + QString::number(part == TPart::Diskette ? DisketteNo : FolderNo);
+    }
 };
 
 struct THover {
@@ -444,9 +452,7 @@ struct ClickPart : TItemCommand {
         m.ScrollToItem(Index);
         const TModelItem &item = m.Items[size_t(Index)];
         if (item.Wired)
-            m.Messages << (Kind == TPart::Label ? QStringLiteral("Hello World... TLabel -> Lb_") + QString::number(item.LabelNo)
-                                                : QStringLiteral("Hello World... TImage -> Img_")
-                                                      + QString::number(Kind == TPart::Diskette ? item.DisketteNo : item.FolderNo));
+            m.Messages << item.ReportOf(Kind);
         m.EndCommand();
     }
     void run(const TModel &m, TSut &sut) const override
@@ -480,9 +486,7 @@ struct ClickPartByKeys : TCommand {
         m.ScrollToItem(m.Selected);
         const TModelItem &item = m.Items[size_t(m.Selected)];
         if (item.Wired)
-            m.Messages << (Kind == TPart::Label ? QStringLiteral("Hello World... TLabel -> Lb_") + QString::number(item.LabelNo)
-                                                : QStringLiteral("Hello World... TImage -> Img_")
-                                                      + QString::number(Kind == TPart::Diskette ? item.DisketteNo : item.FolderNo));
+            m.Messages << item.ReportOf(Kind);
         m.EndCommand();
     }
     void run(const TModel &m, TSut &sut) const override
