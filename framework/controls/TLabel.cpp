@@ -1,5 +1,7 @@
 #include "TLabel.h"
 
+#include "TextDraw.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -107,7 +109,7 @@ const TFittedText &TLabel::Fitted()
     if (FFitted)
         return *FFitted;
     // A label that sizes itself to its text always fits.
-    FFitted = FAutoSize ? TFittedText{font(), FText, false, QSizeF()} : FitText(font(), FText, size(), TextFlags());
+    FFitted = FAutoSize ? TFittedText{font(), FText, false, QSizeF()} : FitText(font(), FText, size(), TextFlags(), this);
     HintWholeTextWhileElided(this, *FFitted, FText, FElidedHint);
     return *FFitted;
 }
@@ -121,13 +123,5 @@ void TLabel::paintEvent(QPaintEvent *)
     painter.setOpacity(Opacity());
     painter.setFont(fitted.Font);
     painter.setPen(palette().color(QPalette::WindowText));
-    if (IsOneLineFromLeft()) {
-        // One line from the left edge needs no layout pass: status lines repaint on every
-        // change of the list, and laying out their text cost more than the rest of the paint.
-        const QFontMetricsF metrics(fitted.Font);
-        painter.setClipRect(rect());
-        painter.drawText(QPointF(0, (height() - metrics.height()) / 2 + metrics.ascent()), fitted.Text);
-        return;
-    }
-    painter.drawText(rect(), TextFlags(), fitted.Text);
+    DrawText(painter, rect(), TextFlags(), fitted.Text);
 }

@@ -1,5 +1,7 @@
 #include "TextFit.h"
 
+#include "TextDraw.h"
+
 #include <QFontMetricsF>
 #include <QRectF>
 #include <QWidget>
@@ -9,27 +11,21 @@
 
 namespace {
 // Whether text fits in box; needed gets the room it takes.
-bool Fits(const QFont &font, const QString &text, const QSizeF &box, int flags, QSizeF *needed)
+bool Fits(const QFont &font, const QString &text, const QSizeF &box, int flags, const QPaintDevice *device, QSizeF *needed)
 {
-    const QFontMetricsF metrics(font);
-    // Wrapped text is measured at the box's width; one line by its own advance, and its
-    // height is what the glyphs need, since a line's leading may overhang.
-    if (flags & Qt::TextWordWrap) {
-        const QRectF used = metrics.boundingRect(QRectF(QPointF(), box), flags, text);
-        *needed = used.size();
-    } else {
-        *needed = QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
-    }
+    // Wrapped text is measured at the box's width; one line by its own advance. The height is
+    // what the glyphs need, without the leading after the last line, which may overhang.
+    *needed = TextBoundingSize(font, device, box, flags, text);
     return needed->width() <= box.width() && needed->height() <= box.height();
 }
 } // namespace
 
-TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags)
+TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags, const QPaintDevice *device)
 {
     QSizeF needed;
     if (text.isEmpty())
         return {font, text, false, QSizeF()};
-    if (Fits(font, text, box, flags, &needed))
+    if (Fits(font, text, box, flags, device, &needed))
         return {font, text, false, needed};
     if (font.pointSizeF() <= 0)
         return {font, text, false, QSizeF()};
@@ -38,7 +34,7 @@ TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, i
     // gets may undo a step, so every size is measured as the font is drawn.
     for (double size = std::ceil(font.pointSizeF() * 2 - 1) / 2; size >= kSmallestFittedPointSize; size -= 0.5) {
         smaller.setPointSizeF(size);
-        if (Fits(smaller, text, box, flags, &needed))
+        if (Fits(smaller, text, box, flags, device, &needed))
             return {smaller, text, false, needed};
     }
     smaller.setPointSizeF(kSmallestFittedPointSize);

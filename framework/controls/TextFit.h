@@ -21,8 +21,10 @@ constexpr double kSmallestFittedPointSize = 6.0;
 // Fits text, laid out with the Qt::AlignmentFlag / Qt::TextFlag flags (word wrap included),
 // into box: the font's own size when the text fits, else the largest size that fits, in
 // half-point steps, each one measured; elided at kSmallestFittedPointSize as a last resort.
-// A font without a point size (pixel-sized) is never shrunk.
-TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags);
+// A font without a point size (pixel-sized) is never shrunk. Wrapped text is measured as a
+// painter on device lays it out (null: the font as it is), from the layouts DrawText keeps.
+class QPaintDevice;
+TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags, const QPaintDevice *device = nullptr);
 
 // Advance and height of text set in font on one line. The last few texts measured are kept
 // (GUI thread only): every templated item measures the same few texts, and status lines keep

@@ -1,6 +1,7 @@
 #include "TListBoxItem.h"
 
 #include "TStylePool.h"
+#include "TextDraw.h"
 
 #include <QEvent>
 #include <QPen>
@@ -131,7 +132,7 @@ void TListBoxItem::paintEvent(QPaintEvent *)
     if (FPresentation) {
         FPresentation->Paint(painter, {FText, selected});
     } else if (!FText.isEmpty()) {
-        painter.drawText(rect().adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeading, FText);
+        DrawText(painter, rect().adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeading, FText);
     }
     // The focus shows on the current item, or on the part of it that the keyboard is on, so
     // the list itself draws no focus frame around its items.

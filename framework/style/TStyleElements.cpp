@@ -1,5 +1,7 @@
 #include "TStyleElements.h"
 
+#include "TextDraw.h"
+
 #include <QPainter>
 
 void TActiveStyleTextObject::Paint(QPainter &painter, const QRectF &rect, const TStylePaintContext &context) const
@@ -10,6 +12,6 @@ void TActiveStyleTextObject::Paint(QPainter &painter, const QRectF &rect, const 
     painter.save();
     if (context.Selected && ActiveTrigger == QLatin1String("Selected"))
         painter.setPen(ActiveColor);
-    painter.drawText(rect, flags, context.HostText);
+    DrawText(painter, rect, flags, context.HostText);
     painter.restore();
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QFont;
+class QPaintDevice;
+class QPainter;
+
+// Draws text in rect with the Qt::AlignmentFlag / Qt::TextFlag flags, in the painter's font and
+// pen, pixel for pixel as QPainter::drawText(rect, flags, text) does. The layouts of the texts
+// drawn or measured last are kept (GUI thread only): repainting a text that is on screen does
+// not shape it again, where QPainter shapes and lays out every text on every paint. Texts whose
+// look depends on more than their layout (tabs, mnemonics, justification, a painter that is
+// not left to right, a decorated font) are handed to QPainter as they are.
+void DrawText(QPainter &painter, const QRectF &rect, int flags, const QString &text);
+
+// What QFontMetricsF(font).boundingRect(QRectF(QPointF(), box), flags, text).size() gives,
+// for font as a painter on device draws it (device null: the font as it is), from the same
+// kept layouts: a text measured to fit is then drawn without being shaped again.
+QSizeF TextBoundingSize(const QFont &font, const QPaintDevice *device, const QSizeF &box, int flags, const QString &text);
