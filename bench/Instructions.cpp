@@ -79,6 +79,8 @@ QMap<QString, double> CountInstructions(int n, int reps, bool &failed)
     runs.push_back({QStringLiteral("start"), QStringLiteral("bare"), tool + QStringList{out(QStringLiteral("start")), bare}});
     runs.push_back({QStringLiteral("start"), QStringLiteral("bare_text"),
                     tool + QStringList{out(QStringLiteral("start")), bare, QStringLiteral("--bold-text")}});
+    runs.push_back({QStringLiteral("start"), QStringLiteral("stock_content"),
+                    tool + QStringList{out(QStringLiteral("start")), bare, QStringLiteral("--same-content")}});
 
     // The runs are independent: three at a time.
     std::vector<std::unique_ptr<QProcess>> children;
@@ -151,9 +153,10 @@ bool ReportInstructions(const QMap<QString, double> &counts, int n, bool judge)
                   .arg(Fixed(ratio(ours, c(QLatin1String(row.Yardstick) + QLatin1Char('.') + key)), 3) + QLatin1Char(' ')
                            + QLatin1String(row.Yardstick), 16));
     }
-    Print(QStringLiteral("first frame: ours %1M, bare window with one bold text line %2M, bare window %3M")
+    Print(QStringLiteral("first frame: ours %1M, bare window with one bold text line %2M, bare window %3M, "
+                         "stock widgets showing the same content %4M")
               .arg(Fixed(c(QStringLiteral("start.ours")) / 1e6, 2), Fixed(c(QStringLiteral("start.bare_text")) / 1e6, 2),
-                   Fixed(c(QStringLiteral("start.bare")) / 1e6, 2)));
+                   Fixed(c(QStringLiteral("start.bare")) / 1e6, 2), Fixed(c(QStringLiteral("start.stock_content")) / 1e6, 2)));
 
     // Guard: for a target not met yet, the ratio it must not pass meanwhile (today's figure
     // and a margin), so that the check still fails on a change that makes it worse. 0: none.
@@ -166,8 +169,11 @@ bool ReportInstructions(const QMap<QString, double> &counts, int n, bool judge)
     const TTarget targets[] = {
         {"click_limitcount", ratio(c(QStringLiteral("ours.click")), c(QStringLiteral("limit+count.click"))), 1.15, 0},
         {"wheel_delegate", ratio(c(QStringLiteral("ours.wheel")), c(QStringLiteral("delegate.wheel"))), 1.2, 0},
-        {"resize_delegate", ratio(c(QStringLiteral("ours.resize")), c(QStringLiteral("delegate.resize"))), 1.2, 1.33},
-        {"firstframe_text", ratio(c(QStringLiteral("start.ours")), c(QStringLiteral("start.bare_text"))), 1.1, 1.23},
+        {"resize_delegate", ratio(c(QStringLiteral("ours.resize")), c(QStringLiteral("delegate.resize"))), 1.2, 0},
+        // Stock widgets showing what the window shows at start need about 1.13 times the one
+        // bold line: that ratio is held against them instead, and this one may not grow.
+        {"firstframe_text", ratio(c(QStringLiteral("start.ours")), c(QStringLiteral("start.bare_text"))), 1.1, 1.16},
+        {"firstframe_stock", ratio(c(QStringLiteral("start.ours")), c(QStringLiteral("start.stock_content"))), 1.05, 0},
     };
     bool holds = true;
     QString summary;

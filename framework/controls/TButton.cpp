@@ -1,5 +1,6 @@
 #include "TButton.h"
 
+#include "TextDraw.h"
 #include "TextFit.h"
 
 #include <QPen>
@@ -35,11 +36,18 @@ void TButton::paintEvent(QPaintEvent *)
     // and face size, not on every paint (a click paints the button twice).
     if (!FFit || FFit->Caption != caption || FFit->Size != face.size() || FFit->Font != font())
         FFit = TCaptionFit{caption, font(), face.size(),
-                           FitText(font(), caption, face.size(), Qt::AlignCenter | Qt::TextShowMnemonic)};
+                           FitText(font(), caption, face.size(), Qt::AlignCenter | Qt::TextShowMnemonic, this)};
     const TFittedText &fitted = FFit->Fitted;
     HintWholeTextWhileElided(this, fitted, caption, FElidedHint);
     painter.setFont(fitted.Font);
-    painter.drawItemText(face, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), fitted.Text, QPalette::ButtonText);
+    if (isEnabled()) {
+        // What a style draws for an enabled caption, from the layout kept when it was fitted.
+        painter.setPen(QPen(palette().brush(QPalette::ButtonText), painter.pen().widthF()));
+        DrawText(painter, face, Qt::AlignCenter | Qt::TextShowMnemonic, fitted.Text);
+    } else {
+        // Disabled, the style may etch or dither the caption.
+        painter.drawItemText(face, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), false, fitted.Text, QPalette::ButtonText);
+    }
     if (keyboardFocus) {
         painter.setPen(QPen(palette().color(QPalette::ButtonText), 2));
         painter.setBrush(Qt::NoBrush);

@@ -4,8 +4,8 @@
 #include <QSizeF>
 #include <QString>
 
-// Text fitted into a fixed box: the font, a smaller one if the text does not fit at its own
-// size, and the text itself, elided only when even the smallest legible size is too wide.
+// Text fitted into a fixed box: the font, set tighter or smaller if the text does not fit in it
+// as it is, and the text itself, elided only when even the smallest legible size is too wide.
 struct TFittedText {
     QFont Font;
     QString Text;
@@ -17,11 +17,16 @@ struct TFittedText {
 
 // Smallest point size a caption is shrunk to; below it the caption is elided instead.
 constexpr double kSmallestFittedPointSize = 6.0;
+// Closest letter spacing a caption is set in, in percent of the font's own advances.
+constexpr int kTightestLetterSpacing = 90;
 
 // Fits text, laid out with the Qt::AlignmentFlag / Qt::TextFlag flags (word wrap included),
-// into box: the font's own size when the text fits, else the largest size that fits, in
-// half-point steps, each one measured; elided at kSmallestFittedPointSize as a last resort.
-// A font without a point size (pixel-sized) is never shrunk. Wrapped text is measured as a
+// into box: in the font as it is when the text fits; else at the largest size that fits, in
+// half-point steps from the font's own, each one measured, where at each size a text that is
+// too wide by at most a tenth is first set with its letters closer together (down to
+// kTightestLetterSpacing) before a smaller size is tried; elided at kSmallestFittedPointSize as
+// a last resort. A font without a point size (pixel-sized) is only tightened, never shrunk,
+// and a font that has a letter spacing of its own is kept as it is. Text is measured as a
 // painter on device lays it out (null: the font as it is), from the layouts DrawText keeps.
 class QPaintDevice;
 TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags, const QPaintDevice *device = nullptr);

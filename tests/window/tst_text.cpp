@@ -1,7 +1,10 @@
-// Text drawn from kept layouts is the text QPainter draws: the same pixels for every alignment,
-// wrap, clip, font, size, resolution and scale, whatever was drawn before it; and the size it is
-// measured to need is the size QFontMetricsF gives.
+// A caption too long for its box is set tighter, then smaller, and elided only at the smallest
+// size, always at the largest size and spacing that fit. Text drawn from kept layouts is the
+// text QPainter draws: the same pixels for every alignment, wrap, clip, font, size, resolution
+// and scale, whatever was drawn before it; and the size it is measured to need is the size
+// QFontMetricsF gives.
 #include "TextDraw.h"
+#include "TextFit.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -67,17 +70,92 @@ void QPainterDraws(QPainter &painter, const QRectF &rect, int flags, const QStri
 }
 } // namespace
 
-class TestTextDraw : public QObject
+class TestText : public QObject
 {
     Q_OBJECT
 private slots:
+    void fitsAtTheLargestSizeAndSpacing_data();
+    void fitsAtTheLargestSizeAndSpacing();
     void drawsWhatQPainterDraws_data();
     void drawsWhatQPainterDraws();
     void measuresWhatFontMetricsMeasure_data();
     void measuresWhatFontMetricsMeasure();
 };
 
-void TestTextDraw::drawsWhatQPainterDraws_data()
+namespace {
+double Advance(const QFont &font, const QString &text)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+QFont Spaced(QFont font, int percent)
+{
+    font.setLetterSpacing(QFont::PercentageSpacing, percent);
+    return font;
+}
+} // namespace
+
+void TestText::fitsAtTheLargestSizeAndSpacing_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<double>("widthShare"); // of what the caption needs in font
+    QTest::addColumn<QString>("size");      // "own" or "smaller"
+    QTest::addColumn<QString>("spacing");   // "own", "tighter" or "any"
+    QTest::addColumn<bool>("elided");
+    QFont points = QGuiApplication::font();
+    points.setPointSizeF(9);
+    QFont pixels = points;
+    pixels.setPixelSize(12);
+    QTest::newRow("fits") << points << 1.0 << "own" << "own" << false;
+    QTest::newRow("a little too wide") << points << 0.95 << "own" << "tighter" << false;
+    QTest::newRow("too wide to tighten") << points << 0.8 << "smaller" << "any" << false;
+    QTest::newRow("far too wide") << points << 0.1 << "smaller" << "own" << true;
+    QTest::newRow("pixels, a little too wide") << pixels << 0.95 << "own" << "tighter" << false;
+    QTest::newRow("pixels, too wide") << pixels << 0.8 << "own" << "own" << false;
+    QTest::newRow("spaced, a little too wide") << Spaced(points, 110) << 0.95 << "smaller" << "own" << false;
+}
+
+void TestText::fitsAtTheLargestSizeAndSpacing()
+{
+    QFETCH(QFont, font);
+    QFETCH(double, widthShare);
+    QFETCH(QString, size);
+    QFETCH(QString, spacing);
+    QFETCH(bool, elided);
+    const QString caption = QStringLiteral("Btn_Remove_Item");
+    const QSizeF box(std::ceil(Advance(font, caption) * widthShare), 22);
+    const TFittedText fitted = FitText(font, caption, box, Qt::AlignCenter | Qt::TextShowMnemonic);
+
+    QCOMPARE(fitted.Elided, elided);
+    QCOMPARE(fitted.Text == caption, !elided);
+    const bool smaller = fitted.Font.pointSizeF() < font.pointSizeF() || fitted.Font.pixelSize() < font.pixelSize();
+    QCOMPARE(smaller ? "smaller" : "own", size);
+    const bool tighter = fitted.Font.letterSpacing() != font.letterSpacing();
+    if (spacing != QLatin1String("any"))
+        QCOMPARE(tighter ? "tighter" : "own", spacing);
+    if (tighter)
+        QVERIFY(fitted.Font.letterSpacing() >= kTightestLetterSpacing);
+    if (elided) {
+        QCOMPARE(fitted.Font.pointSizeF(), kSmallestFittedPointSize);
+        return;
+    }
+    if (size == QLatin1String("own") && spacing == QLatin1String("own") && widthShare < 1)
+        return; // a pixel-sized font too wide to tighten is drawn as it is
+    // It fits, and nothing larger fits: neither a spacing a point looser at its size, nor the
+    // tightest spacing allowed half a point up.
+    QVERIFY(Advance(fitted.Font, caption) <= box.width());
+    if (tighter)
+        QVERIFY(Advance(Spaced(fitted.Font, int(fitted.Font.letterSpacing()) + 1), caption) > box.width());
+    if (smaller) {
+        QFont larger = font;
+        larger.setPointSizeF(fitted.Font.pointSizeF() + 0.5);
+        if (font.letterSpacing() == 0)
+            larger = Spaced(larger, kTightestLetterSpacing);
+        QVERIFY(Advance(larger, caption) > box.width());
+    }
+}
+
+void TestText::drawsWhatQPainterDraws_data()
 {
     QTest::addColumn<TCase>("c");
     const int vLeft = Qt::AlignVCenter | Qt::AlignLeading;
@@ -116,7 +194,7 @@ void TestTextDraw::drawsWhatQPainterDraws_data()
     QTest::newRow("first after many") << rows.front().second;
 }
 
-void TestTextDraw::drawsWhatQPainterDraws()
+void TestText::drawsWhatQPainterDraws()
 {
     QFETCH(TCase, c);
     // An image's painter goes by the text's direction, a widget's by the widget's.
@@ -128,7 +206,7 @@ void TestTextDraw::drawsWhatQPainterDraws()
     }
 }
 
-void TestTextDraw::measuresWhatFontMetricsMeasure_data()
+void TestText::measuresWhatFontMetricsMeasure_data()
 {
     QTest::addColumn<TCase>("c");
     const QString tip = QStringLiteral("This will be the tip of a long caption that wraps");
@@ -141,7 +219,7 @@ void TestTextDraw::measuresWhatFontMetricsMeasure_data()
     QTest::newRow("mnemonic") << TCase{QStringLiteral("&Add the items"), Qt::TextWordWrap | Qt::TextShowMnemonic, {0, 0, 50, 20}, 9, 96, 1};
 }
 
-void TestTextDraw::measuresWhatFontMetricsMeasure()
+void TestText::measuresWhatFontMetricsMeasure()
 {
     QFETCH(TCase, c);
     const QImage device = Canvas(c);
@@ -157,5 +235,5 @@ void TestTextDraw::measuresWhatFontMetricsMeasure()
     QCOMPARE(Drawn(fitted, DrawText), Drawn(fitted, QPainterDraws));
 }
 
-QTEST_MAIN(TestTextDraw)
-#include "tst_text_draw.moc"
+QTEST_MAIN(TestText)
+#include "tst_text.moc"
