@@ -64,6 +64,7 @@ struct TSubject {
     std::function<void(int)> Wheel;
     std::function<void(int)> Page;
     std::function<void(int)> Key;
+    std::function<void(int)> Remove; // selects a row spread over the list and removes it
     std::function<void()> Start; // untimed: the middle row at the bottom edge, selected
     QSize Designed;
 };
@@ -101,6 +102,7 @@ void CountAll(const TSubject &s, int reps)
     Count("resize", reps, s, s.Start ? std::function<void(int)>([&s](int i) {
         s.Window->resize(i % 2 ? s.Designed : s.Designed + QSize(16, 24));
     }) : nullptr);
+    Count("remove", reps, s, s.Remove);
 }
 } // namespace
 
@@ -122,6 +124,13 @@ int RunCountProbe(const char *programName, const QString &subject, int n, int re
                                                            : QAbstractSlider::SliderPageStepAdd);
         };
         s.Key = [list, reps](int i) { SendKey(list, i < reps / 2 ? Qt::Key_Down : Qt::Key_Up); };
+        s.Remove = [form, list](int i) {
+            const int k = (list->Count() / 2 + 7 * i) % list->Count();
+            list->ScrollToItem(k);
+            list->SetItemIndex(k);
+            RunPasses();
+            Click(form->Btn_Remove_Item);
+        };
         s.Start = [form, list, designed = form->size()] {
             form->resize(designed);
             list->setFocus(Qt::OtherFocusReason);
@@ -145,6 +154,13 @@ int RunCountProbe(const char *programName, const QString &subject, int n, int re
                                                            : QAbstractSlider::SliderPageStepAdd);
         };
         s.Key = [list, reps](int i) { SendKey(list, i < reps / 2 ? Qt::Key_Down : Qt::Key_Up); };
+        s.Remove = [window, list](int i) {
+            const QModelIndex row = list->model()->index((window->Count() / 2 + 7 * i) % window->Count(), 0);
+            list->scrollTo(row, QAbstractItemView::EnsureVisible);
+            list->setCurrentIndex(row);
+            RunPasses();
+            Click(window->RemoveButton());
+        };
         s.Start = [window, list] {
             window->resize(349, 416);
             list->setFocus(Qt::OtherFocusReason);

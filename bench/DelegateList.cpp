@@ -85,6 +85,12 @@ public:
         FRows += rows;
         endInsertRows();
     }
+    void Remove(int row)
+    {
+        beginRemoveRows(QModelIndex(), row, row);
+        --FRows;
+        endRemoveRows();
+    }
     int Rows() const { return FRows; }
 
 private:
@@ -115,6 +121,15 @@ TDelegateWindow::TDelegateWindow()
     FList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     FList->verticalScrollBar()->setSingleStep(20);
     QObject::connect(FAdd, &QPushButton::clicked, this, [this] { AddRows(2); });
+    QObject::connect(FRemove, &QPushButton::clicked, this, [this] {
+        const QModelIndex current = FList->currentIndex();
+        if (!current.isValid())
+            return;
+        FModel->Remove(current.row());
+        FList->setCurrentIndex(QModelIndex());
+        FCount->setText(QStringLiteral("ListBox Item(s): ") + QString::number(FModel->Rows()));
+        FStatus->setText(QStringLiteral("nothing selected"));
+    });
     resize(349, 416);
 }
 

@@ -12,7 +12,8 @@ class TDelegateModel;
 // pictures and the middle label at the template's rects) with no widget per row. The window
 // has the same strips as the main window (buttons, a bold count line, a status line) in the
 // same places, so a resize repaints the same area. The add button appends two rows and writes
-// the count line, as the window's does.
+// the count line, as the window's does; the remove button removes the current row and writes
+// both status lines.
 class TDelegateWindow : public QWidget
 {
 public:
@@ -23,6 +24,7 @@ public:
     int Count() const;
     QListView *List() const { return FList; }
     QPushButton *AddButton() const { return FAdd; }
+    QPushButton *RemoveButton() const { return FRemove; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

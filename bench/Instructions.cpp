@@ -143,7 +143,7 @@ bool ReportInstructions(const QMap<QString, double> &counts, int n, bool judge)
         const char *Yardstick;
     };
     for (const TRow &row : {TRow{"click", "limit+count"}, TRow{"wheel", "delegate"}, TRow{"page", "delegate"},
-                            TRow{"key", "delegate"}, TRow{"resize", "delegate"}}) {
+                            TRow{"key", "delegate"}, TRow{"resize", "delegate"}, TRow{"remove", "delegate"}}) {
         const QString key = QLatin1String(row.Key);
         const double ours = c(QStringLiteral("ours.") + key);
         const double lc = c(QStringLiteral("limit+count.") + key);

@@ -534,6 +534,12 @@ int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps)
     // Apart, so that on a window system each is in full view.
     small.move(0, 0);
     big.move(small.frameGeometry().width() + 40, 0);
+    // Neither is the active window, so that both are timed in the same state: the window shown
+    // last would be, and removing its selected item then also shows its list's focus mark.
+    QWidget active;
+    active.setGeometry(0, small.frameGeometry().height() + 40, 100, 50);
+    active.show();
+    active.activateWindow();
     ProcessEventsFor(100);
     std::vector<TSubject> subjects;
     for (TForm2 *form : {&small, &big}) {

@@ -30,8 +30,8 @@ void TButton::paintEvent(QPaintEvent *)
     painter.drawControl(QStyle::CE_PushButton, option);
     const QRect face = rect().adjusted(2, 0, -2, 0);
     // Where the desktop font is wider than the one the window was laid out for, the caption
-    // shrinks until it fits rather than lose letters; only below a legible size is it elided,
-    // and then the hint shows it whole.
+    // is set tighter, then smaller, until it fits rather than lose letters; only below a
+    // legible size is it elided, and then the hint shows it whole.
     // Fitting measures the caption at every size it tries: it is done once per caption, font
     // and face size, not on every paint (a click paints the button twice).
     if (!FFit || FFit->Caption != caption || FFit->Size != face.size() || FFit->Font != font())

@@ -8,7 +8,7 @@
 #include <optional>
 
 // A push button; OnClick is raised with the button as Sender. Its caption is drawn whole
-// inside the face: in a smaller font when the face is too small for it (see FitText).
+// inside the face: set tighter or smaller when the face is too small for it (see FitText).
 class TButton : public QPushButton, public TTabOrdered
 {
     Q_OBJECT

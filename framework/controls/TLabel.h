@@ -7,7 +7,7 @@
 
 // A text label. It draws its text vertically centred and horizontally by TextAlign; with
 // AutoSize on, its design size follows the text, whatever size it is given. Without AutoSize
-// a text that does not fit its size is drawn in a smaller font (see FitText), elided with the
+// a text that does not fit its size is set tighter or smaller (see FitText), elided with the
 // whole text as its hint only below a legible size. Labels are transparent for the mouse
 // unless HitTest is turned on.
 //

@@ -69,7 +69,7 @@ void TStatusLabel::CheckFitBeforeRepaint()
 {
     FFitCheckPending = false;
     FShown.reset();
-    // A text that now needs a smaller font moves all of its words.
+    // A text that now needs a tighter or smaller font moves all of its words.
     if (const TFittedText &now = Fitted(); now.Font != font() || now.Elided)
         update();
 }
