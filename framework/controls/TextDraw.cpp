@@ -1,6 +1,7 @@
 #include "TextDraw.h"
 
 #include <QFont>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
@@ -94,6 +95,12 @@ public:
         return *FYoung.insert(std::move(key), std::move(laidOut)).value();
     }
 
+    void Clear()
+    {
+        FYoung.clear();
+        FOld.clear();
+    }
+
 private:
     static constexpr qsizetype kGenerationSize = 32;
     QHash<TLayoutKey, std::shared_ptr<const TLaidOut>> FYoung, FOld;
@@ -102,6 +109,17 @@ private:
 TLayoutCache &Layouts()
 {
     static TLayoutCache cache;
+    // The layouts hold font engines, which must go while the application and its font
+    // database still exist, not at the end of the process: they are let go with each
+    // application object.
+    static bool clearedWithTheApplication = false;
+    if (!clearedWithTheApplication) {
+        clearedWithTheApplication = true;
+        qAddPostRoutine([] {
+            cache.Clear();
+            clearedWithTheApplication = false;
+        });
+    }
     return cache;
 }
 
