@@ -83,9 +83,11 @@ private slots:
 };
 
 namespace {
+// The width a caption is fitted by: what QPainter lays it out to need. Its advance can be
+// another, where the font engine rounds its metrics otherwise (under Wine it is).
 double Advance(const QFont &font, const QString &text)
 {
-    return QFontMetricsF(font).horizontalAdvance(text);
+    return QFontMetricsF(font).boundingRect(QRectF(), Qt::AlignCenter | Qt::TextShowMnemonic, text).width();
 }
 
 QFont Spaced(QFont font, int percent)
