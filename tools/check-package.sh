@@ -38,17 +38,23 @@ desktop=$root/usr/share/applications/listbox-items.desktop
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
 
-# The unpacked program on its own X server.
+# The unpacked program on its own X server: one that takes a client (a server that said it was
+# ready once took none; a second one is started then, and its log is shown if it fails too).
 source tools/private-xvfb.sh
-start_private_xvfb "$work" "$work/xvfb.log" || { echo "package: no X server" >&2; exit 1; }
-xvfb_pid=$XVFB_PID
+for attempt in 1 2; do
+    start_private_xvfb "$work" "$work/xvfb.log" || { echo "package: no X server" >&2; exit 1; }
+    xvfb_pid=$XVFB_PID
+    for _ in $(seq 50); do
+        xdpyinfo > /dev/null 2>&1 && break 2
+        sleep 0.1
+    done
+    echo "package: the X server on $DISPLAY takes no client (attempt $attempt); its log:" >&2
+    cat "$work/xvfb.log" >&2
+    stop_private_xvfb
+done
 
 mkdir -m 0700 "$work/runtime"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
-for _ in $(seq 50); do
-    xdpyinfo > /dev/null 2>&1 && break
-    sleep 0.1
-done
 unset WAYLAND_DISPLAY
 "$root/usr/bin/listbox-items" > "$work/app.log" 2>&1 &
 app_pid=$!
