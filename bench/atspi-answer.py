@@ -216,8 +216,13 @@ def measure_key(client, window, app, key, timeout):
             Atspi.set_timeout(SETTLE_S * 1000, SETTLE_S * 1000)
             try:
                 name = source.name
+                parent = source.parent
+                at_index = parent.getChildAtIndex(index) if parent is not None and index >= 0 else None
             except GLib.Error:
-                name = "?"
+                name, at_index = "?", None
+            if at_index != source:
+                result = f"{name!r} says it is child {index} of its parent, which has another object there"
+                break
             candidates.append((event_ns, answer_ns, index, name, index_ns))
         if expected is not None:
             match = [c for c in candidates if f"{c[2]} {c[3]}" == expected]

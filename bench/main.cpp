@@ -471,6 +471,77 @@ void Print(const QString &line)
     std::printf("%s\n", qUtf8Printable(line));
 }
 
+// The screen reader's answers, printed; the slowest of ours over every key and size (a
+// timeout counts as its limit, and is printed as over it).
+struct TScreenReaderFigure {
+    double Worst = 0;
+    bool Over = false;     // some answer did not come in time
+    bool Measured = false; // some answer of ours came, or timed out
+    bool Failed = false;   // some measurement of ours did not run to its end
+    bool AnyFailed = false; // of ours or the delegate's
+    bool Unavailable = false;
+};
+
+TScreenReaderFigure ReportScreenReader(const TConfig &c, const TSamples &s)
+{
+    auto med = [&](const QString &key) { return s.Median(key); };
+    TScreenReaderFigure f;
+    Print(QString());
+    Print(QStringLiteral("A screen reader's answer after a key: from the key to the moment an AT-SPI client that does what "
+                         "Orca does on the focus event (role, states, index in parent, and the list's focused item "
+                         "searched one object at a time when the list offers no selection) has it; ms, median of %1 "
+                         "(in brackets: the index in parent alone)").arg(c.AtspiReps));
+    if (c.Quick) {
+        Print(QStringLiteral("  not run in the quick run"));
+    } else if (s.Texts.contains(QStringLiteral("atspi.unavailable"))) {
+        Print(QStringLiteral("  not measured: %1").arg(s.Texts[QStringLiteral("atspi.unavailable")]));
+        f.Unavailable = true;
+    } else {
+        QString header = QStringLiteral("%1").arg(QStringLiteral("key"), -8);
+        for (int n : c.AtspiSizes)
+            for (const char *subject : {"ours", "delegate"})
+                header += QStringLiteral("%1").arg(QStringLiteral("%1 %2").arg(QLatin1String(subject)).arg(n), 22);
+        Print(header);
+        for (const char *key : {"end", "pageup", "right", "tab"}) {
+            QString row = QStringLiteral("%1").arg(QLatin1String(key), -8);
+            for (int n : c.AtspiSizes)
+                for (const char *subject : {"ours", "delegate"}) {
+                    const QString base = QStringLiteral("atspi.%1.%2.%3.").arg(QLatin1String(subject)).arg(n).arg(QLatin1String(key));
+                    const bool ours = QLatin1String(subject) == QLatin1String("ours");
+                    QString cell;
+                    if (!s.Values.value(base + QStringLiteral("answer_ms")).isEmpty()) {
+                        const double answer = med(base + QStringLiteral("answer_ms"));
+                        cell = QStringLiteral("%1 (%2)").arg(Fixed(answer, 0), Fixed(med(base + QStringLiteral("index_ms")), 0));
+                        if (ours) {
+                            f.Worst = std::max(f.Worst, answer / 1e3);
+                            f.Measured = true;
+                        }
+                    } else if (!s.Values.value(base + QStringLiteral("over_s")).isEmpty()) {
+                        cell = QStringLiteral(">%1 s").arg(med(base + QStringLiteral("over_s")));
+                        if (ours) {
+                            f.Worst = std::max(f.Worst, med(base + QStringLiteral("over_s")));
+                            f.Over = f.Measured = true;
+                        }
+                    } else if (!s.Values.value(base + QStringLiteral("unmoved")).isEmpty()) {
+                        cell = QStringLiteral("no focus move");
+                    } else {
+                        cell = QStringLiteral("failed");
+                        const QString why = s.Texts.value(base + QStringLiteral("failed"),
+                                                          s.Texts.value(QStringLiteral("atspi.%1.%2.failed").arg(QLatin1String(subject)).arg(n)));
+                        if (!why.isEmpty())
+                            std::fprintf(stderr, "bench: screen reader, %s at %d items, %s: %s\n", subject, n, key, qUtf8Printable(why));
+                        f.Failed = f.Failed || ours;
+                        f.AnyFailed = true;
+                    }
+                    row += QStringLiteral("%1").arg(cell, 22);
+                }
+            Print(row);
+        }
+    }
+
+    return f;
+}
+
 void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platforms)
 {
     auto med = [&](const QString &key) { return s.Median(key); };
@@ -628,60 +699,9 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
     }
     Print(QStringLiteral("  largest growth: %1 (%2)").arg(Fixed(interactionGrowth), worst));
 
-    // The screen reader's answers: the largest of ours over every key and size (a timeout
-    // counts as its limit, and is printed as over it).
-    double atspiWorst = 0;
-    bool atspiOver = false, atspiMeasured = false, atspiFailed = false;
-    Print(QString());
-    Print(QStringLiteral("A screen reader's answer after a key: from the key to the moment an AT-SPI client that does what "
-                         "Orca does on the focus event (role, states, index in parent, and the list's focused item "
-                         "searched one object at a time when the list offers no selection) has it; ms, median of %1 "
-                         "(in brackets: the index in parent alone)").arg(c.AtspiReps));
-    if (c.Quick) {
-        Print(QStringLiteral("  not run in the quick run"));
-    } else if (s.Texts.contains(QStringLiteral("atspi.unavailable"))) {
-        Print(QStringLiteral("  not measured: %1").arg(s.Texts[QStringLiteral("atspi.unavailable")]));
-    } else {
-        QString header = QStringLiteral("%1").arg(QStringLiteral("key"), -8);
-        for (int n : c.AtspiSizes)
-            for (const char *subject : {"ours", "delegate"})
-                header += QStringLiteral("%1").arg(QStringLiteral("%1 %2").arg(QLatin1String(subject)).arg(n), 22);
-        Print(header);
-        for (const char *key : {"end", "pageup", "right", "tab"}) {
-            QString row = QStringLiteral("%1").arg(QLatin1String(key), -8);
-            for (int n : c.AtspiSizes)
-                for (const char *subject : {"ours", "delegate"}) {
-                    const QString base = QStringLiteral("atspi.%1.%2.%3.").arg(QLatin1String(subject)).arg(n).arg(QLatin1String(key));
-                    const bool ours = QLatin1String(subject) == QLatin1String("ours");
-                    QString cell;
-                    if (!s.Values.value(base + QStringLiteral("answer_ms")).isEmpty()) {
-                        const double answer = med(base + QStringLiteral("answer_ms"));
-                        cell = QStringLiteral("%1 (%2)").arg(Fixed(answer, 0), Fixed(med(base + QStringLiteral("index_ms")), 0));
-                        if (ours) {
-                            atspiWorst = std::max(atspiWorst, answer / 1e3);
-                            atspiMeasured = true;
-                        }
-                    } else if (!s.Values.value(base + QStringLiteral("over_s")).isEmpty()) {
-                        cell = QStringLiteral(">%1 s").arg(med(base + QStringLiteral("over_s")));
-                        if (ours) {
-                            atspiWorst = std::max(atspiWorst, med(base + QStringLiteral("over_s")));
-                            atspiOver = atspiMeasured = true;
-                        }
-                    } else if (!s.Values.value(base + QStringLiteral("unmoved")).isEmpty()) {
-                        cell = QStringLiteral("no focus move");
-                    } else {
-                        cell = QStringLiteral("failed");
-                        const QString why = s.Texts.value(base + QStringLiteral("failed"),
-                                                          s.Texts.value(QStringLiteral("atspi.%1.%2.failed").arg(QLatin1String(subject)).arg(n)));
-                        if (!why.isEmpty())
-                            std::fprintf(stderr, "bench: screen reader, %s at %d items, %s: %s\n", subject, n, key, qUtf8Printable(why));
-                        atspiFailed = atspiFailed || ours;
-                    }
-                    row += QStringLiteral("%1").arg(cell, 22);
-                }
-            Print(row);
-        }
-    }
+    const TScreenReaderFigure atspi = ReportScreenReader(c, s);
+    const double atspiWorst = atspi.Worst;
+    const bool atspiOver = atspi.Over, atspiMeasured = atspi.Measured, atspiFailed = atspi.Failed;
 
     Print(QString());
     Print(QStringLiteral("Timer events per second (all objects), %1 ms windows").arg(c.WakeMs));
@@ -818,12 +838,15 @@ int main(int argc, char *argv[])
 
     bool quick = false;
     bool instructionsOnly = false;
+    int screenReaderN = 0;
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             quick = true;
         } else if (std::strcmp(argv[i], "--instructions") == 0) {
             instructionsOnly = true;
+        } else if (std::strcmp(argv[i], "--screen-reader") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            screenReaderN = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             runs = std::atoi(argv[++i]);
         } else {
@@ -831,7 +854,9 @@ int main(int argc, char *argv[])
                                  "  --runs N  repetitions, medians are reported (default 5)\n"
                                  "  --quick   small sizes and one run, to check that the benchmark works\n"
                                  "  --instructions  only the instruction ratios under callgrind, at a small size;\n"
-                                 "                  the exit code is non-zero when one passes its target\n");
+                                 "                  the exit code is non-zero when one passes its target\n"
+                                 "  --screen-reader N  only the screen reader's answers, at N items, once each;\n"
+                                 "                  the exit code is non-zero when one could not be taken\n");
             return 2;
         }
     }
@@ -848,6 +873,18 @@ int main(int argc, char *argv[])
         }
         const bool holds = ReportInstructions(counts, kInstructionsSmallN);
         return failed || !holds ? 1 : 0;
+    }
+    if (screenReaderN > 0) {
+        TConfig config = MakeConfig(false, 1);
+        config.AtspiSizes = {screenReaderN};
+        config.AtspiReps = 1;
+        TSamples samples;
+        MeasureScreenReader(config, samples, QCoreApplication::applicationFilePath());
+        const TScreenReaderFigure figure = ReportScreenReader(config, samples);
+        Print(QStringLiteral("atspi_answer_s=%1%2").arg(figure.Over ? QStringLiteral(">") : QString(), Fixed(figure.Worst, 2)));
+        if (figure.Unavailable)
+            return 77;
+        return gFailed || figure.AnyFailed || !figure.Measured ? 1 : 0;
     }
     const TConfig config = MakeConfig(quick, runs);
     QVector<TPlatform> platforms{{QStringLiteral("offscreen"), QProcessEnvironment::systemEnvironment()}};
