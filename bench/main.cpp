@@ -193,14 +193,16 @@ struct TPendingChild {
     TSamples *Samples;
     std::int64_t SpawnNs;
     std::function<void(const TSamples &, std::int64_t)> Done;
+    TLimits Limits;
 };
 
 // In the quick run, children run side by side: it proves the harness, its figures mean nothing.
 bool gParallel = false;
 std::vector<TPendingChild> gPending;
 
-bool Collect(TPendingChild &pending, const TLimits &limits = {})
+bool Collect(TPendingChild &pending)
 {
+    const TLimits &limits = pending.Limits;
     QProcess &child = *pending.Process;
     QElapsedTimer clock;
     clock.start();
@@ -210,7 +212,7 @@ bool Collect(TPendingChild &pending, const TLimits &limits = {})
         if (child.state() == QProcess::NotRunning)
             break;
         if (limits.RssCap > 0 && ResidentBytesOf(child.processId()) > limits.RssCap) {
-            reason = QStringLiteral("ended when it grew past %1 GB resident").arg(double(limits.RssCap) / 1e9, 0, 'f', 1);
+            reason = QStringLiteral("ended when it grew past %1 GB resident").arg(double(limits.RssCap) / 1e9, 0, 'f', 2);
             capped = true;
         } else if (limits.Minutes > 0 && clock.elapsed() > qint64(limits.Minutes) * 60000) {
             reason = QStringLiteral("ended after %1 minutes").arg(limits.Minutes);
@@ -251,7 +253,7 @@ bool RunChild(const QString &program, const QStringList &args, const QString &pr
               std::function<void(const TSamples &, std::int64_t)> done = {}, const TLimits &limits = {})
 {
     TPendingChild pending{std::make_unique<QProcess>(), program + QLatin1Char(' ') + args.join(QLatin1Char(' ')), prefix,
-                          &samples, 0, std::move(done)};
+                          &samples, 0, std::move(done), limits};
     QProcess &child = *pending.Process;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (env)
@@ -267,7 +269,7 @@ bool RunChild(const QString &program, const QStringList &args, const QString &pr
         gPending.push_back(std::move(pending));
         return true;
     }
-    return Collect(pending, limits);
+    return Collect(pending);
 }
 
 void CollectAll()
