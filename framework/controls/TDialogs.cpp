@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 std::function<void(const QString &)> &Presenter()
@@ -49,6 +51,44 @@ private:
     QWidget *FBox;
     QElapsedTimer FOpened;
 };
+
+// A key held when the box opens (the Return that opened it from a part) goes on repeating
+// into the box, whose OK takes Return and Enter on every press: the box would close at once,
+// and the key open the next one. The box takes only keys whose press it saw begin: the
+// repeats and the release of a key pressed before it opened are not its own.
+class THeldKeyGuard : public QObject
+{
+public:
+    explicit THeldKeyGuard(QWidget *box)
+        : QObject(box), FBox(box)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~THeldKeyGuard() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != FBox)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool begun = FBegun.contains(key->key());
+        if (key->isAutoRepeat())
+            return !begun;
+        if (type == QEvent::KeyPress)
+            FBegun.insert(key->key());
+        if (type == QEvent::KeyRelease)
+            return !FBegun.remove(key->key());
+        return false;
+    }
+
+private:
+    QWidget *FBox;
+    QSet<int> FBegun; // keys pressed while the box was open, not yet released
+};
 } // namespace
 
 void ShowMessage(const QString &text)
@@ -63,6 +103,7 @@ void ShowMessage(const QString &text)
                                                 QMessageBox::Ok, QApplication::activeWindow());
     box->setWindowModality(Qt::ApplicationModal);
     new TEarlyClickGuard(box);
+    new THeldKeyGuard(box);
     box->exec();
     delete box.data();
 }

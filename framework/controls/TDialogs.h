@@ -7,7 +7,8 @@
 // Shows text in a modal message box with one OK button and returns once it is dismissed.
 // The box belongs to the active window; if that window goes away meanwhile, so does the box.
 // A click on the box within the double-click interval of its opening is not taken (it is the
-// second click of the double click that opened it); its keys act at once.
+// second click of the double click that opened it); its keys act at once, but only those
+// pressed while it is open (a key held when it opened, and its repeats, are not taken).
 void ShowMessage(const QString &text);
 
 // For tests: while alive, ShowMessage hands its text to presenter instead of opening a box.

@@ -464,6 +464,10 @@ void TListBox::keyPressEvent(QKeyEvent *event)
         case Qt::Key_Enter:
             if (TControl *part = FocusedPart()) {
                 event->accept();
+                // A held key clicks once: its repeats would open the part's report again and
+                // again (or answer the box it opened).
+                if (event->isAutoRepeat())
+                    return;
                 // The route a pointer's click takes: the part's OnClick, the part as Sender.
                 part->Click();
                 return;

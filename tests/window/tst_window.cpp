@@ -102,6 +102,10 @@ private Q_SLOTS:
     void keysWalkThePartsOfTheCurrentItem();
     void keysClickAPartAsThePointerDoes_data();
     void keysClickAPartAsThePointerDoes();
+    void heldKeyActsOnce_data();
+    void heldKeyActsOnce();
+    void heldKeyLeavesTheBoxItOpened_data();
+    void heldKeyLeavesTheBoxItOpened();
     void partCursorFallsBackWhenItsPlaceGoes_data();
     void partCursorFallsBackWhenItsPlaceGoes();
     void panelDrawsItsFrameOnItsEdge();
@@ -578,6 +582,123 @@ void TestForm2::keysClickAPartAsThePointerDoes()
     QCOMPARE(list->ItemIndex(), 2);
     QCOMPARE(form->Label3->Text(), selectionLine);
     QCOMPARE(list->FocusedPart(), part);
+}
+
+namespace {
+// One step of a key held down on window, as the platform delivers it: the first press, then
+// each repeat as a release and a press both marked as repeats, then the last release.
+void KeyStep(QWindow *window, Qt::Key key, bool press, bool repeat)
+{
+    QTest::simulateEvent(window, press, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString(),
+                         repeat);
+}
+
+void KeyRepeats(QWindow *window, Qt::Key key, int repeats)
+{
+    for (int i = 0; i < repeats; ++i) {
+        KeyStep(window, key, false, true);
+        KeyStep(window, key, true, true);
+    }
+}
+} // namespace
+
+void TestForm2::heldKeyActsOnce_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("key");
+    QTest::newRow("diskette, Space") << kDiskettePart << int(Qt::Key_Space);
+    QTest::newRow("Click me!, Return") << kLabelPart << int(Qt::Key_Return);
+    QTest::newRow("folder, Enter") << kFolderPart << int(Qt::Key_Enter);
+    QTest::newRow("Btn_Add_Items, Space") << QStringLiteral("Button1") << int(Qt::Key_Space);
+}
+
+void TestForm2::heldKeyActsOnce()
+{
+    // Held for a while: the part's report or the button's click comes once, not once a repeat.
+    QFETCH(QString, target);
+    QFETCH(int, key);
+    QVERIFY(ShowWithItems(form.get(), 4));
+    TListBox *list = form->ListBox1;
+    TMessageRecorder messages;
+    int clicks = 0;
+    if (target == QLatin1String("Button1")) {
+        connect(form->Button1, &TButton::OnClick, this, [&clicks] { ++clicks; });
+        form->Button1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(form->Button1->hasFocus());
+    } else {
+        list->SetItemIndex(2);
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        list->SetFocusedPart(PartOf(list->ItemByIndex(2), target));
+        QVERIFY(list->FocusedPart());
+    }
+    QWindow *window = form->windowHandle();
+    KeyStep(window, Qt::Key(key), true, false);
+    KeyRepeats(window, Qt::Key(key), 10);
+    KeyStep(window, Qt::Key(key), false, false);
+    QCoreApplication::processEvents();
+    if (target == QLatin1String("Button1")) {
+        QCOMPARE(clicks, 1);
+        QCOMPARE(list->Count(), 6);
+    } else {
+        QCOMPARE(messages.Texts.size(), 1);
+    }
+}
+
+void TestForm2::heldKeyLeavesTheBoxItOpened_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestForm2::heldKeyLeavesTheBoxItOpened()
+{
+    // The key that opened a part's report is still down when the box comes: its repeats and
+    // its release reach the box's OK button, which must not take them. The box stays until a
+    // key pressed while it is open answers it.
+    QFETCH(int, key);
+    QVERIFY(ShowWithItems(form.get(), 4));
+    TListBox *list = form->ListBox1;
+    list->SetItemIndex(1);
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    list->SetFocusedPart(PartOf(list->ItemByIndex(1), kLabelPart));
+    QVERIFY(list->FocusedPart());
+
+    int boxes = 0;
+    bool stayedThroughRepeats = false, stayedThroughRelease = false, answered = false;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        ++boxes;
+        if (!QTest::qWaitForWindowActive(box))
+            return box->reject();
+        QWindow *window = box->windowHandle();
+        KeyRepeats(window, Qt::Key(key), 5);
+        stayedThroughRepeats = box && box->isVisible();
+        if (!stayedThroughRepeats)
+            return;
+        KeyStep(window, Qt::Key(key), false, false);
+        QCoreApplication::processEvents();
+        stayedThroughRelease = box && box->isVisible();
+        if (!stayedThroughRelease)
+            return;
+        // A fresh press answers it, as the box's own keys always do.
+        QTest::keyClick(window, Qt::Key_Return);
+        answered = !box || !box->isVisible();
+        if (box && box->isVisible())
+            box->reject();
+    });
+    KeyStep(form->windowHandle(), Qt::Key(key), true, false);
+    QCOMPARE(boxes, 1);
+    QVERIFY(stayedThroughRepeats);
+    QVERIFY(stayedThroughRelease);
+    QVERIFY(answered);
+    Settle();
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestForm2::partCursorFallsBackWhenItsPlaceGoes_data()
