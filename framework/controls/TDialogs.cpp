@@ -52,15 +52,19 @@ private:
     QElapsedTimer FOpened;
 };
 
+int gKeyInHand = 0;
+
 // A key held when the box opens (the Return that opened it from a part) goes on repeating
 // into the box, whose OK takes Return and Enter on every press: the box would close at once,
 // and the key open the next one. The box takes only keys whose press it saw begin: the
-// repeats and the release of a key pressed before it opened are not its own.
+// repeats and the release of a key pressed before it opened are not its own, nor is the first
+// unmarked press of the key in hand when it opened (a repeat, see TKeyInHand); a second one
+// without a release between is a new press whose release the box never got.
 class THeldKeyGuard : public QObject
 {
 public:
-    explicit THeldKeyGuard(QWidget *box)
-        : QObject(box), FBox(box)
+    THeldKeyGuard(QWidget *box, int heldKey)
+        : QObject(box), FBox(box), FHeldKey(heldKey)
     {
         qApp->installEventFilter(this);
     }
@@ -75,6 +79,19 @@ protected:
         if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != FBox)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (FHeldKey != 0 && key->key() == FHeldKey) {
+            if (type == QEvent::KeyRelease && !key->isAutoRepeat())
+                FHeldKey = 0; // the hold ends here; the next press is the box's
+            else if (type == QEvent::KeyPress && !key->isAutoRepeat() && FUnmarkedRepeatSeen)
+                FHeldKey = 0; // a new press after a release the box did not get
+            else {
+                if (type == QEvent::KeyPress && !key->isAutoRepeat())
+                    FUnmarkedRepeatSeen = true;
+                return true;
+            }
+            if (type == QEvent::KeyRelease)
+                return true;
+        }
         const bool begun = FBegun.contains(key->key());
         if (key->isAutoRepeat())
             return !begun;
@@ -87,6 +104,8 @@ protected:
 
 private:
     QWidget *FBox;
+    int FHeldKey; // the key in hand when the box opened, while it is held
+    bool FUnmarkedRepeatSeen = false;
     QSet<int> FBegun; // keys pressed while the box was open, not yet released
 };
 } // namespace
@@ -103,9 +122,20 @@ void ShowMessage(const QString &text)
                                                 QMessageBox::Ok, QApplication::activeWindow());
     box->setWindowModality(Qt::ApplicationModal);
     new TEarlyClickGuard(box);
-    new THeldKeyGuard(box);
+    new THeldKeyGuard(box, gKeyInHand);
     box->exec();
     delete box.data();
+}
+
+TKeyInHand::TKeyInHand(int key)
+    : FPrevious(gKeyInHand)
+{
+    gKeyInHand = key;
+}
+
+TKeyInHand::~TKeyInHand()
+{
+    gKeyInHand = FPrevious;
 }
 
 TScopedMessagePresenter::TScopedMessagePresenter(std::function<void(const QString &)> presenter)

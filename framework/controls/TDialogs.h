@@ -11,6 +11,22 @@
 // pressed while it is open (a key held when it opened, and its repeats, are not taken).
 void ShowMessage(const QString &text);
 
+// While alive, key is the one whose press is being handled: a box opened meanwhile takes it
+// as held since before it opened. Under X, the first repeat that reaches the box once the
+// window manager gives it the keyboard comes as a fresh press (its release went to the window
+// the box blocks, and was dropped there); only the key's release ends the hold.
+class TKeyInHand
+{
+public:
+    explicit TKeyInHand(int key);
+    ~TKeyInHand();
+    TKeyInHand(const TKeyInHand &) = delete;
+    TKeyInHand &operator=(const TKeyInHand &) = delete;
+
+private:
+    int FPrevious;
+};
+
 // For tests: while alive, ShowMessage hands its text to presenter instead of opening a box.
 class TScopedMessagePresenter
 {

@@ -1,5 +1,7 @@
 #include "TListBox.h"
 
+#include "TDialogs.h"
+
 #include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
@@ -469,6 +471,7 @@ void TListBox::keyPressEvent(QKeyEvent *event)
                 if (event->isAutoRepeat())
                     return;
                 // The route a pointer's click takes: the part's OnClick, the part as Sender.
+                const TKeyInHand key(event->key());
                 part->Click();
                 return;
             }

@@ -15,6 +15,7 @@
 #include "TPanel.h"
 #include "Unit2.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
 #include <QHelpEvent>
@@ -648,17 +649,22 @@ void TestForm2::heldKeyActsOnce()
 void TestForm2::heldKeyLeavesTheBoxItOpened_data()
 {
     QTest::addColumn<int>("key");
-    QTest::newRow("Return") << int(Qt::Key_Return);
-    QTest::newRow("Enter") << int(Qt::Key_Enter);
-    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::addColumn<bool>("releaseReachesBox");
+    QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << true;
+    QTest::newRow("Return, released where the box never hears") << int(Qt::Key_Return) << false;
 }
 
 void TestForm2::heldKeyLeavesTheBoxItOpened()
 {
     // The key that opened a part's report is still down when the box comes: its repeats and
-    // its release reach the box's OK button, which must not take them. The box stays until a
-    // key pressed while it is open answers it.
+    // its release reach the box's OK button, which must not take them. Under X the first
+    // repeat to reach the box, once the window manager gives it the keyboard, comes unmarked.
+    // The box stays until a key pressed while it is open answers it; a press after a release
+    // the box never got (the keyboard was still on the window it blocks) is such a key.
     QFETCH(int, key);
+    QFETCH(bool, releaseReachesBox);
     QVERIFY(ShowWithItems(form.get(), 4));
     TListBox *list = form->ListBox1;
     list->SetItemIndex(1);
@@ -674,20 +680,24 @@ void TestForm2::heldKeyLeavesTheBoxItOpened()
         if (!box)
             return;
         ++boxes;
-        if (!QTest::qWaitForWindowActive(box))
+        // The keys go where a user's would: to the box's OK button, which has the focus.
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        if (!QTest::qWaitFor([&] { return box && QApplication::focusWidget() == ok; }))
             return box->reject();
         QWindow *window = box->windowHandle();
+        KeyStep(window, Qt::Key(key), true, false);
         KeyRepeats(window, Qt::Key(key), 5);
         stayedThroughRepeats = box && box->isVisible();
         if (!stayedThroughRepeats)
             return;
-        KeyStep(window, Qt::Key(key), false, false);
+        if (releaseReachesBox)
+            KeyStep(window, Qt::Key(key), false, false);
         QCoreApplication::processEvents();
         stayedThroughRelease = box && box->isVisible();
         if (!stayedThroughRelease)
             return;
         // A fresh press answers it, as the box's own keys always do.
-        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key(key));
         answered = !box || !box->isVisible();
         if (box && box->isVisible())
             box->reject();
