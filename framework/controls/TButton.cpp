@@ -3,6 +3,7 @@
 #include "TextDraw.h"
 #include "TextFit.h"
 
+#include <QKeyEvent>
 #include <QPen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -12,6 +13,44 @@ TButton::TButton(QWidget *parent)
     : QPushButton(parent)
 {
     connect(this, &QPushButton::clicked, this, [this] { Q_EMIT OnClick(this); });
+}
+
+// A held key repeats under X as a release and a press that carry the same time; Qt marks the
+// pair as a repeat only if the press is already in its queue when it reads the release, and
+// under load it is not always there. A Space so released would click on every repeat: its
+// click waits for the next turn of the loop, and a press of the same time before then is
+// the rest of the repeat (the button stays down). No one lets a key go and presses it again
+// within the same millisecond.
+void TButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown() && event->timestamp() != 0
+        && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        FSpaceReleasedAt = event->timestamp();
+        QMetaObject::invokeMethod(this, &TButton::FinishSpaceRelease, Qt::QueuedConnection);
+        return;
+    }
+    QPushButton::keyReleaseEvent(event);
+}
+
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    if (FSpaceReleasedAt != 0 && event->key() == Qt::Key_Space && event->timestamp() == FSpaceReleasedAt) {
+        FSpaceReleasedAt = 0; // a repeat after all: still held
+        event->accept();
+        return;
+    }
+    FinishSpaceRelease(); // a release before any other key is handled, as it came
+    QPushButton::keyPressEvent(event);
+}
+
+void TButton::FinishSpaceRelease()
+{
+    if (FSpaceReleasedAt == 0)
+        return;
+    FSpaceReleasedAt = 0;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QPushButton::keyReleaseEvent(&release);
 }
 
 void TButton::paintEvent(QPaintEvent *)

@@ -59,7 +59,9 @@ int gKeyInHand = 0;
 // and the key open the next one. The box takes only keys whose press it saw begin: the
 // repeats and the release of a key pressed before it opened are not its own, nor is the first
 // unmarked press of the key in hand when it opened (a repeat, see TKeyInHand); a second one
-// without a release between is a new press whose release the box never got.
+// without a release between is a new press whose release the box never got. Under X a repeat
+// is a release and a press of the same time, not always marked: a release of the key in hand
+// ends its hold only if the next press comes at another time.
 class THeldKeyGuard : public QObject
 {
 public:
@@ -79,19 +81,8 @@ protected:
         if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != FBox)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (FHeldKey != 0 && key->key() == FHeldKey) {
-            if (type == QEvent::KeyRelease && !key->isAutoRepeat())
-                FHeldKey = 0; // the hold ends here; the next press is the box's
-            else if (type == QEvent::KeyPress && !key->isAutoRepeat() && FUnmarkedRepeatSeen)
-                FHeldKey = 0; // a new press after a release the box did not get
-            else {
-                if (type == QEvent::KeyPress && !key->isAutoRepeat())
-                    FUnmarkedRepeatSeen = true;
-                return true;
-            }
-            if (type == QEvent::KeyRelease)
-                return true;
-        }
+        if (FHeldKey != 0 && key->key() == FHeldKey && HeldKeyEvent(type, *key))
+            return true;
         const bool begun = FBegun.contains(key->key());
         if (key->isAutoRepeat())
             return !begun;
@@ -103,9 +94,39 @@ protected:
     }
 
 private:
+    // An event of the key in hand: true when it is part of the hold (not the box's).
+    bool HeldKeyEvent(QEvent::Type type, const QKeyEvent &key)
+    {
+        // A shortcut override comes before its press and decides nothing here.
+        if (key.isAutoRepeat() || type == QEvent::ShortcutOverride)
+            return true;
+        if (type == QEvent::KeyRelease) {
+            FReleasedAt = key.timestamp();
+            FReleased = true;
+            if (FReleasedAt == 0)
+                FHeldKey = 0; // no time to pair it with: the hold ends here
+            return true;
+        }
+        if (FReleased) {
+            FReleased = false;
+            if (key.timestamp() == FReleasedAt)
+                return true; // the press of a repeat: still held
+            FHeldKey = 0; // a new press, after the release
+            return false;
+        }
+        if (!FUnmarkedRepeatSeen) {
+            FUnmarkedRepeatSeen = true;
+            return true;
+        }
+        FHeldKey = 0; // a new press after a release the box did not get
+        return false;
+    }
+
     QWidget *FBox;
     int FHeldKey; // the key in hand when the box opened, while it is held
     bool FUnmarkedRepeatSeen = false;
+    bool FReleased = false; // the key in hand was let go at FReleasedAt, or it was a repeat
+    ulong FReleasedAt = 0;
     QSet<int> FBegun; // keys pressed while the box was open, not yet released
 };
 } // namespace

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -105,6 +106,8 @@ private Q_SLOTS:
     void keysClickAPartAsThePointerDoes();
     void heldKeyActsOnce_data();
     void heldKeyActsOnce();
+    void heldSpaceClicksOnceThoughItsRepeatsComeUnmarked_data();
+    void heldSpaceClicksOnceThoughItsRepeatsComeUnmarked();
     void heldKeyLeavesTheBoxItOpened_data();
     void heldKeyLeavesTheBoxItOpened();
     void partCursorFallsBackWhenItsPlaceGoes_data();
@@ -646,6 +649,44 @@ void TestForm2::heldKeyActsOnce()
     }
 }
 
+using TKeySteps = QVector<QPair<bool, int>>; // (press?, time) of key events
+
+void TestForm2::heldSpaceClicksOnceThoughItsRepeatsComeUnmarked_data()
+{
+    // Under X a repeat is a release and a press of one time, which Qt does not always mark
+    // as a repeat. Each event is (press?, time); none is marked.
+    QTest::addColumn<TKeySteps>("events");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("held: its repeats unmarked")
+        << TKeySteps{{true, 1000}, {false, 1250}, {true, 1250}, {false, 1283}, {true, 1283},
+                                     {false, 1316}, {true, 1316}, {false, 1400}}
+        << 1;
+    QTest::newRow("pressed twice, quickly") << TKeySteps{{true, 1000}, {false, 1040}, {true, 1041}, {false, 1080}}
+                                            << 2;
+}
+
+void TestForm2::heldSpaceClicksOnceThoughItsRepeatsComeUnmarked()
+{
+    QFETCH(TKeySteps, events);
+    QFETCH(int, clicks);
+    QVERIFY(ShowAndActivate(form.get()));
+    TButton *button = form->Button1;
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    int clicked = 0;
+    connect(button, &TButton::OnClick, this, [&clicked] { ++clicked; });
+    // One batch, as the platform hands over what it read together.
+    for (const auto &[press, time] : events) {
+        QKeyEvent key(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        key.setTimestamp(ulong(time));
+        QApplication::sendEvent(button, &key);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(clicked, clicks);
+    QCOMPARE(form->ListBox1->Count(), 2 * clicks);
+    QVERIFY(!button->isDown());
+}
+
 void TestForm2::heldKeyLeavesTheBoxItOpened_data()
 {
     QTest::addColumn<int>("key");
@@ -687,6 +728,13 @@ void TestForm2::heldKeyLeavesTheBoxItOpened()
         QWindow *window = box->windowHandle();
         KeyStep(window, Qt::Key(key), true, false);
         KeyRepeats(window, Qt::Key(key), 5);
+        // A repeat that Qt did not mark: a release and a press of one time.
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent repeat(type, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            repeat.setTimestamp(7);
+            QApplication::sendEvent(ok, &repeat);
+        }
+        KeyRepeats(window, Qt::Key(key), 2);
         stayedThroughRepeats = box && box->isVisible();
         if (!stayedThroughRepeats)
             return;
@@ -696,7 +744,9 @@ void TestForm2::heldKeyLeavesTheBoxItOpened()
         stayedThroughRelease = box && box->isVisible();
         if (!stayedThroughRelease)
             return;
-        // A fresh press answers it, as the box's own keys always do.
+        // A fresh press answers it, as the box's own keys always do. A person's comes later
+        // than the millisecond of the release, which a repeat's press shares.
+        QTest::qWait(5);
         QTest::keyClick(window, Qt::Key(key));
         answered = !box || !box->isVisible();
         if (box && box->isVisible())
