@@ -1,7 +1,8 @@
 // The window on desktops unlike the default one: a pointer that rests while the list moves,
-// dark palettes, larger fonts, the list's focus effect, the X server's key repeats. Runs offscreen in CTest, and again in a
-// real X server (tests/e2e/run-desktop.sh) under the desktop's own palette and font, where
-// the rows that set a palette or font of their own give way to the desktop's.
+// dark palettes, larger fonts, the list's focus effect, the X server's key repeats. Runs
+// offscreen in CTest, and again in a real X server (tests/e2e/run-desktop.sh) under the
+// desktop's own palette and font, where the rows that set a palette or font of their own give
+// way to the desktop's.
 
 #include "Form2Driver.h"
 #include "Hover.h"
