@@ -57,11 +57,13 @@ int gKeyInHand = 0;
 // A key held when the box opens (the Return that opened it from a part) goes on repeating
 // into the box, whose OK takes Return and Enter on every press: the box would close at once,
 // and the key open the next one. The box takes only keys whose press it saw begin: the
-// repeats and the release of a key pressed before it opened are not its own, nor is the first
-// unmarked press of the key in hand when it opened (a repeat, see TKeyInHand); a second one
-// without a release between is a new press whose release the box never got. Under X a repeat
-// is a release and a press of the same time, not always marked: a release of the key in hand
-// ends its hold only if the next press comes at another time.
+// repeats and the release of a key pressed before it opened are not its own.
+// The key in hand when it opened (see TKeyInHand) needs more: under X a repeat is a release
+// and a press of the same time, not always marked as one, and the first repeat to reach the
+// box once the window manager gives it the keyboard comes as a lone unmarked press. Such a
+// press is held back: repeats after it show it was part of the hold; its release without
+// repeats shows it was a tap (the key was let go while the keyboard was still on the window
+// the box blocks), and the tap is then given to the box whole.
 class THeldKeyGuard : public QObject
 {
 public:
@@ -81,7 +83,7 @@ protected:
         if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != FBox)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (FHeldKey != 0 && key->key() == FHeldKey && HeldKeyEvent(type, *key))
+        if (FHeldKey != 0 && key->key() == FHeldKey && HeldKeyEvent(watched, type, *key))
             return true;
         const bool begun = FBegun.contains(key->key());
         if (key->isAutoRepeat())
@@ -95,12 +97,23 @@ protected:
 
 private:
     // An event of the key in hand: true when it is part of the hold (not the box's).
-    bool HeldKeyEvent(QEvent::Type type, const QKeyEvent &key)
+    bool HeldKeyEvent(QObject *watched, QEvent::Type type, const QKeyEvent &key)
     {
         // A shortcut override comes before its press and decides nothing here.
-        if (key.isAutoRepeat() || type == QEvent::ShortcutOverride)
+        if (type == QEvent::ShortcutOverride)
             return true;
+        if (key.isAutoRepeat()) {
+            FHeldBack = false; // the press held back was a repeat
+            return true;
+        }
         if (type == QEvent::KeyRelease) {
+            if (FHeldBack) {
+                // A tap: the box gets its press now, and then the release.
+                FHeldKey = 0;
+                QKeyEvent press(QEvent::KeyPress, key.key(), key.modifiers(), key.text());
+                QCoreApplication::sendEvent(watched, &press);
+                return false;
+            }
             FReleasedAt = key.timestamp();
             FReleased = true;
             if (FReleasedAt == 0)
@@ -114,18 +127,14 @@ private:
             FHeldKey = 0; // a new press, after the release
             return false;
         }
-        if (!FUnmarkedRepeatSeen) {
-            FUnmarkedRepeatSeen = true;
-            return true;
-        }
-        FHeldKey = 0; // a new press after a release the box did not get
-        return false;
+        FHeldBack = true;
+        return true;
     }
 
     QWidget *FBox;
     int FHeldKey; // the key in hand when the box opened, while it is held
-    bool FUnmarkedRepeatSeen = false;
-    bool FReleased = false; // the key in hand was let go at FReleasedAt, or it was a repeat
+    bool FHeldBack = false; // an unmarked press of it waits to show what it was
+    bool FReleased = false; // it was let go at FReleasedAt, or that was half a repeat
     ulong FReleasedAt = 0;
     QSet<int> FBegun; // keys pressed while the box was open, not yet released
 };

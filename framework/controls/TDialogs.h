@@ -12,9 +12,9 @@
 void ShowMessage(const QString &text);
 
 // While alive, key is the one whose press is being handled: a box opened meanwhile takes it
-// as held since before it opened. Under X, the first repeat that reaches the box once the
-// window manager gives it the keyboard comes as a fresh press (its release went to the window
-// the box blocks, and was dropped there); only the key's release ends the hold.
+// as held since before it opened, until it is let go. Under X the first repeat that reaches
+// the box once the window manager gives it the keyboard can come as a fresh press: the box
+// waits for what follows it (repeats, or its release) before it takes it.
 class TKeyInHand
 {
 public:

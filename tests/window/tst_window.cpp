@@ -695,6 +695,7 @@ void TestForm2::heldKeyLeavesTheBoxItOpened_data()
     QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
     QTest::newRow("Space") << int(Qt::Key_Space) << true;
     QTest::newRow("Return, released where the box never hears") << int(Qt::Key_Return) << false;
+    QTest::newRow("Space, released where the box never hears") << int(Qt::Key_Space) << false;
 }
 
 void TestForm2::heldKeyLeavesTheBoxItOpened()
@@ -702,8 +703,8 @@ void TestForm2::heldKeyLeavesTheBoxItOpened()
     // The key that opened a part's report is still down when the box comes: its repeats and
     // its release reach the box's OK button, which must not take them. Under X the first
     // repeat to reach the box, once the window manager gives it the keyboard, comes unmarked.
-    // The box stays until a key pressed while it is open answers it; a press after a release
-    // the box never got (the keyboard was still on the window it blocks) is such a key.
+    // The box stays until a key pressed while it is open answers it; a tap after a release the
+    // box never got (the keyboard was still on the window it blocks) is such a key.
     QFETCH(int, key);
     QFETCH(bool, releaseReachesBox);
     QVERIFY(ShowWithItems(form.get(), 4));
