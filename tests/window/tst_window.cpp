@@ -110,6 +110,7 @@ private Q_SLOTS:
     void heldSpaceClicksOnceThoughItsRepeatsComeUnmarked();
     void heldKeyLeavesTheBoxItOpened_data();
     void heldKeyLeavesTheBoxItOpened();
+    void repeatsOfAKeyHeldBeforeTheBoxLeaveIt();
     void partCursorFallsBackWhenItsPlaceGoes_data();
     void partCursorFallsBackWhenItsPlaceGoes();
     void panelDrawsItsFrameOnItsEdge();
@@ -758,6 +759,30 @@ void TestForm2::heldKeyLeavesTheBoxItOpened()
     QVERIFY(stayedThroughRepeats);
     QVERIFY(stayedThroughRelease);
     QVERIFY(answered);
+    Settle();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestForm2::repeatsOfAKeyHeldBeforeTheBoxLeaveIt()
+{
+    // A box opened by the pointer while Return is held (pressed elsewhere): the repeats that
+    // reach it are not its own.
+    QVERIFY(ShowWithItems(form.get(), 2));
+    bool stayed = false;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        if (!QTest::qWaitFor([&] { return box && QApplication::focusWidget() == ok; }))
+            return box->reject();
+        KeyRepeats(box->windowHandle(), Qt::Key_Return, 3);
+        stayed = box && box->isVisible();
+        if (box)
+            box->reject();
+    });
+    ClickCentreThroughWindow(PartOf(form->ListBox1->ItemByIndex(0), kFolderPart));
+    QVERIFY(stayed);
     Settle();
     QVERIFY(!QApplication::activeModalWidget());
 }
