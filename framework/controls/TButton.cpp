@@ -9,25 +9,32 @@
 #include <QStylePainter>
 
 
+// A held key repeats under X as a release and a press that carry the same time; Qt marks the
+// pair as a repeat only if the press is already in its queue when it reads the release, and
+// under load (measured under openbox: often) the press comes 1-3 ms later. A Space so
+// released would click on every repeat: its click waits a moment (kSpaceReleaseWaitMs), and
+// a press of the same time before then is the rest of the repeat (the button stays down). No
+// one lets a key go and presses it again within the same millisecond.
+namespace {
+constexpr int kSpaceReleaseWaitMs = 20;
+}
+
 TButton::TButton(QWidget *parent)
     : QPushButton(parent)
 {
     connect(this, &QPushButton::clicked, this, [this] { Q_EMIT OnClick(this); });
+    FSpaceRelease.setSingleShot(true);
+    FSpaceRelease.setInterval(kSpaceReleaseWaitMs);
+    connect(&FSpaceRelease, &QTimer::timeout, this, &TButton::FinishSpaceRelease);
 }
 
-// A held key repeats under X as a release and a press that carry the same time; Qt marks the
-// pair as a repeat only if the press is already in its queue when it reads the release, and
-// under load it is not always there. A Space so released would click on every repeat: its
-// click waits for the next turn of the loop, and a press of the same time before then is
-// the rest of the repeat (the button stays down). No one lets a key go and presses it again
-// within the same millisecond.
 void TButton::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown() && event->timestamp() != 0
         && !(event->modifiers() & ~Qt::KeypadModifier)) {
         event->accept();
         FSpaceReleasedAt = event->timestamp();
-        QMetaObject::invokeMethod(this, &TButton::FinishSpaceRelease, Qt::QueuedConnection);
+        FSpaceRelease.start();
         return;
     }
     QPushButton::keyReleaseEvent(event);
@@ -37,6 +44,7 @@ void TButton::keyPressEvent(QKeyEvent *event)
 {
     if (FSpaceReleasedAt != 0 && event->key() == Qt::Key_Space && event->timestamp() == FSpaceReleasedAt) {
         FSpaceReleasedAt = 0; // a repeat after all: still held
+        FSpaceRelease.stop();
         event->accept();
         return;
     }
@@ -46,6 +54,7 @@ void TButton::keyPressEvent(QKeyEvent *event)
 
 void TButton::FinishSpaceRelease()
 {
+    FSpaceRelease.stop();
     if (FSpaceReleasedAt == 0)
         return;
     FSpaceReleasedAt = 0;

@@ -643,7 +643,7 @@ void TestForm2::heldKeyActsOnce()
     KeyStep(window, Qt::Key(key), false, false);
     QCoreApplication::processEvents();
     if (target == QLatin1String("Button1")) {
-        QCOMPARE(clicks, 1);
+        QTRY_COMPARE(clicks, 1);
         QCOMPARE(list->Count(), 6);
     } else {
         QCOMPARE(messages.Texts.size(), 1);
@@ -682,8 +682,7 @@ void TestForm2::heldSpaceClicksOnceThoughItsRepeatsComeUnmarked()
         key.setTimestamp(ulong(time));
         QApplication::sendEvent(button, &key);
     }
-    QCoreApplication::processEvents();
-    QCOMPARE(clicked, clicks);
+    QTRY_COMPARE(clicked, clicks);
     QCOMPARE(form->ListBox1->Count(), 2 * clicks);
     QVERIFY(!button->isDown());
 }
