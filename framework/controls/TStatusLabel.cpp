@@ -28,7 +28,7 @@ void TStatusLabel::SetText(const QString &text)
     // Assistive technology hears of the new name once the turn of the event loop is over, once
     // however often the text changed in it: each event is a call back into this program for a
     // screen reader, which has to look at it before it can drop it.
-    if (!FNameChangePending) {
+    if (!FNameChangePending && QAccessible::isActive()) {
         FNameChangePending = true;
         QMetaObject::invokeMethod(this, [this] {
             FNameChangePending = false;
