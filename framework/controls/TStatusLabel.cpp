@@ -3,7 +3,6 @@
 #include "TAnnouncer.h"
 
 #include <QAccessible>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,10 @@
 TStatusLabel::TStatusLabel(QWidget *parent)
     : TLabel(parent)
 {
+    FAnnounceTimer.setSingleShot(true);
+    FAnnounceTimer.setTimerType(Qt::PreciseTimer);
+    FAnnounceTimer.setInterval(kAnnounceSettleMs);
+    connect(&FAnnounceTimer, &QTimer::timeout, this, &TStatusLabel::AnnounceSettledText);
 }
 
 void TStatusLabel::SetText(const QString &text)
@@ -22,19 +25,28 @@ void TStatusLabel::SetText(const QString &text)
         FShown = TShownText{Text(), DrawnWholeInOwnFont()};
     StoreText(text);
     UpdateChangedText();
-    NotifyAccessibleNameChanged(this);
-    if (FAnnounceChanges && !FAnnouncePending && isVisible() && QAccessible::isActive()) {
-        // Once the turn of the loop is over, and no sooner than a while after the last one: a
-        // listener hears the text that holds, not every step of a burst of changes.
-        FAnnouncePending = true;
-        const qint64 sinceLast = FLastAnnounced.isValid() ? FLastAnnounced.elapsed() : kAnnounceSpacingMs;
-        QTimer::singleShot(int(std::max<qint64>(0, kAnnounceSpacingMs - sinceLast)), this, [this] {
-            FAnnouncePending = false;
-            FLastAnnounced.start();
-            if (isVisible())
-                AnnounceToAssistiveTechnology(this, Text());
-        });
+    // Assistive technology hears of the new name once the turn of the event loop is over, once
+    // however often the text changed in it: each event is a call back into this program for a
+    // screen reader, which has to look at it before it can drop it.
+    if (!FNameChangePending && QAccessible::isActive()) {
+        FNameChangePending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            FNameChangePending = false;
+            NotifyAccessibleNameChanged(this);
+        }, Qt::QueuedConnection);
     }
+    // Each change starts the wait again: a burst of changes is said once, when it is over.
+    if (FAnnounceChanges && isVisible() && QAccessible::isActive())
+        FAnnounceTimer.start();
+}
+
+void TStatusLabel::AnnounceSettledText()
+{
+    // A text that is back to the one said last has nothing new to say.
+    if (!isVisible() || Text() == FAnnounced)
+        return;
+    FAnnounced = Text();
+    AnnounceToAssistiveTechnology(this, FAnnounced);
 }
 
 void TStatusLabel::UpdateChangedText()

@@ -2,7 +2,7 @@
 
 #include "TLabel.h"
 
-#include <QElapsedTimer>
+#include <QTimer>
 
 #include <optional>
 
@@ -12,8 +12,8 @@
 // any other change repaints the whole label, as a plain TLabel does.
 //
 // AnnounceChanges: a shown status line says its new text to assistive technology wherever the
-// keyboard is: once the turn of the event loop in which it changed is over, and at most every
-// kAnnounceSpacingMs, always the text it shows then.
+// keyboard is, once a burst of changes is over: kAnnounceSettleMs after the last change, the
+// text it shows then, once, and not at all when that is the text it said last.
 class TStatusLabel : public TLabel
 {
     Q_OBJECT
@@ -30,6 +30,8 @@ private:
     void UpdateChangedText();
     // Repaints the whole label when the new text no longer fits whole in its own font.
     void CheckFitBeforeRepaint();
+    // Says the text to assistive technology once the changes have settled.
+    void AnnounceSettledText();
 
     // What the screen shows from the first change of the text until the next repaint: the
     // text, and whether it is drawn whole in the label's own font.
@@ -39,8 +41,11 @@ private:
     };
     std::optional<TShownText> FShown;
     bool FFitCheckPending = false;
+    bool FNameChangePending = false;
     bool FAnnounceChanges = false;
-    bool FAnnouncePending = false;
-    QElapsedTimer FLastAnnounced;
-    static constexpr qint64 kAnnounceSpacingMs = 250;
+    QTimer FAnnounceTimer;
+    QString FAnnounced;
+    // Long enough to span the gaps of a held key or fast presses, short enough to be heard as
+    // the answer to the last one.
+    static constexpr int kAnnounceSettleMs = 300;
 };

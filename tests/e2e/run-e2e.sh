@@ -13,6 +13,7 @@ mkdir -p "$artifacts"
 source "$here/../../tools/private-xvfb.sh"
 work=$(mktemp -d)
 trap 'stop_private_xvfb; rm -rf "$work"' EXIT
-start_accessible_xvfb "$work" "$artifacts/xvfb.log"
+# A log of its own for each script: the tests run side by side.
+start_accessible_xvfb "$work" "$artifacts/xvfb-${script%.py}.log"
 # Debian's pyatspi belongs to the system python, not to a pyenv or venv one.
 dbus-run-session -- /usr/bin/python3 "$here/$script" "$program" "$artifacts"

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The real program with the real screen reader: Debian's Orca reads the window while the keyboard
-alone (xdotool key) goes from start-up to each report box and back. What Orca says is taken
-from its debug file (its SPEECH OUTPUT lines) and checked at every step.
+alone (xdotool key) goes from start-up to each report box and back; then, on a new start, 1 000
+fast presses of Space fill the list to 2 000 items and End, Right and Page Up go far in it.
+What Orca says is taken from its debug file (its SPEECH OUTPUT lines) and checked at every step;
+a count of items must be said once after each change or burst of changes, and no other count.
 
 Usage: screen_reader.py <program> <artifact dir> [--explore KEY...]
        (run by run-screen-reader.sh, inside a private X server and session bus)
@@ -22,6 +24,11 @@ import tty
 
 TIMEOUT = 30  # seconds Orca and the program may take for any one step on a busy machine
 QUIET = 1.5  # seconds without new speech after which a step has said all it will say
+LONG_LIST = 2000  # items of the run on a long list, filled by fast presses of Space
+# Seconds Orca may take for one step on the long list: it walks the list's accessible tree for
+# every key that moves in it, about 10 s per key at 2 000 items today.
+LONG_TIMEOUT = 90
+COUNT = r"ListBox Item\(s\): (\d+)"
 
 
 class Failure(Exception):
@@ -82,7 +89,7 @@ class Speech:
                 raise Failure(f"Orca did not say {what} ({' then '.join(patterns)}); it said {self.since_mark()}")
             time.sleep(0.1)
 
-    def settle(self, timeout=TIMEOUT):
+    def settle(self, timeout=TIMEOUT, quiet=QUIET):
         """Waits until Orca has been quiet for a while; returns what it said since the mark."""
         deadline = time.monotonic() + timeout
         count, quiet_since = -1, time.monotonic()
@@ -90,7 +97,7 @@ class Speech:
             now = len(self.since_mark())
             if now != count:
                 count, quiet_since = now, time.monotonic()
-            elif time.monotonic() - quiet_since >= QUIET:
+            elif time.monotonic() - quiet_since >= quiet:
                 break
             time.sleep(0.1)
         return self.since_mark()
@@ -149,6 +156,12 @@ class Session:
         self.speech.set_mark()
         self.program = subprocess.Popen([self.program_path], stdout=self.program_log, stderr=subprocess.STDOUT)
 
+    def stop_program(self):
+        if self.program is not None:
+            self.program.terminate()
+            self.program.wait(timeout=10)
+            self.program = None
+
     def orca_ready(self):
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
@@ -177,16 +190,27 @@ class Session:
         self.program_log.close()
 
 
-def step(session, what, keys, expected):
+def step(session, what, keys, expected, timeout=TIMEOUT):
     """Presses keys, then waits for each expected utterance (regular expressions) in turn and
     prints everything Orca said for the step."""
     session.speech.set_mark()
+    started = time.monotonic()
     if keys:
         key(*keys)
-    session.speech.wait_for(what, expected)
-    said = session.speech.settle()
-    print(f"ok: {what} [{' '.join(keys) if keys else 'start'}] -> {said}")
+    session.speech.wait_for(what, expected, timeout)
+    heard = time.monotonic() - started
+    said = session.speech.settle(timeout)
+    print(f"ok: {what} [{' '.join(keys) if keys else 'start'}] -> {said} (heard after {heard:.1f} s)")
     return said
+
+
+def check_counts(said, expected, what):
+    """The count line was announced once in what Orca said, with the expected count, and no
+    other count was said: a burst of changes is one announcement, of its end."""
+    counts = [s for s in said if re.search(COUNT, s)]
+    if len(counts) != 1 or re.search(COUNT, counts[0]).group(1) != str(expected):
+        raise Failure(f"{what}: the count {expected} was to be said once and no other count, "
+                      f"but the counts said were {counts}")
 
 
 def check_never(said, pattern, what):
@@ -201,7 +225,9 @@ def run_checks(session):
     # Two Adds through the keyboard: Tab to the button, Space twice.
     step(session, "Tab to Btn_Add_Items", ["Tab"], [r"Btn_Add_Items.*button"])
     said = step(session, "Space adds two items; the new count is said", ["space"], [r"ListBox Item\(s\): 2"])
+    check_counts(said, 2, "one Space")
     said = step(session, "Space again: four", ["space"], [r"ListBox Item\(s\): 4"])
+    check_counts(said, 4, "Space again")
     # Back into the list: it has no current item yet; Down makes the first one current.
     step(session, "Shift+Tab back to the list", ["shift+Tab"], [r"My ListBox items"])
     step(session, "Down: the first item, with its place", ["Down"], [r"^MyLBitem1"])
@@ -230,9 +256,42 @@ def run_checks(session):
     step(session, "Tab four times: through the parts to the first button", ["Tab", "Tab", "Tab", "Tab"],
          [r"Btn_Add_Items push button"])
     step(session, "Tab to Btn_Remove_Item", ["Tab"], [r"Btn_Remove_Item push button"])
-    step(session, "Space removes the selected item; the new count is said", ["space"], [r"ListBox Item\(s\): 3"])
+    said = step(session, "Space removes the selected item; the new count is said", ["space"], [r"ListBox Item\(s\): 3"])
+    check_counts(said, 3, "removal")
     step(session, "Space with nothing selected: the request to select", ["space"], [r"Please, select a item"])
     step(session, "Return closes it; back on Btn_Remove_Item", ["Return"], [r"Btn_Remove_Item push button"])
+
+
+def run_long_list(session):
+    """A new start of the program, filled to LONG_LIST items by fast presses of Space while Orca
+    listens: the final count is said once, and the keys that go far in the list are heard."""
+    session.stop_program()
+    session.start_program()
+    step(session, "a new start: the window, then the empty list", [], [r"Form2", r"My ListBox items.*list"])
+    step(session, "Tab to Btn_Add_Items", ["Tab"], [r"Btn_Add_Items.*button"])
+    presses = LONG_LIST // 2
+    session.speech.set_mark()
+    started = time.monotonic()
+    subprocess.run(["xdotool", "key", "--delay", "10"] + ["space"] * presses, check=True, timeout=LONG_TIMEOUT)
+    typed = time.monotonic() - started
+    session.speech.wait_for(f"the count of {LONG_LIST} items", [rf"ListBox Item\(s\): {LONG_LIST}\b"], LONG_TIMEOUT)
+    heard = time.monotonic() - started
+    # Quiet for longer than a burst's spacing: a count said again would come in that time.
+    said = session.speech.settle(LONG_TIMEOUT, quiet=5)
+    check_counts(said, LONG_LIST, f"{presses} presses of Space")
+    print(f"ok: {presses} presses of Space in {typed:.1f} s; the count {LONG_LIST} said once, "
+          f"{heard:.1f} s after the first press")
+    step(session, "Shift+Tab into the list: no current item yet", ["shift+Tab"],
+         [r"My ListBox items", rf"List with {LONG_LIST} items"], LONG_TIMEOUT)
+    # An utterance is one of those joined by " | ".
+    step(session, "End: the last item", ["End"], [rf"(^| \| )MyLBitem{LONG_LIST}\."], LONG_TIMEOUT)
+    step(session, "Right: its diskette, with its hint", ["Right"],
+         [r"Diskette image", r"Please, click me im a image"], LONG_TIMEOUT)
+    # A page up from the last item: the items are 100 px high, so a few items up.
+    said = step(session, "Page Up: an item a page above", ["Prior"], [r"(^| \| )MyLBitem\d+\."], LONG_TIMEOUT)
+    items = [int(m.group(1)) for m in (re.search(r"^MyLBitem(\d+)\.?$", s) for s in said) if m]
+    if not items or not LONG_LIST - 10 <= items[-1] < LONG_LIST:
+        raise Failure(f"Page Up from the last item said {said}: no item a page above it")
 
 
 def explore(session, keys):
@@ -264,6 +323,7 @@ def main():
             explore(session, args[3:])
         else:
             run_checks(session)
+            run_long_list(session)
     except Failure as failure:
         print("FAIL:", failure)
         subprocess.run(["import", "-window", "root", os.path.join(artifacts, "screen-reader-failure.png")],
