@@ -565,24 +565,6 @@ std::int64_t HeapBytes()
     return std::int64_t(mallinfo2().uordblks);
 }
 
-// The item containers under widget: its children that are not items, and theirs.
-int CountContainers(const QWidget *widget)
-{
-    int count = 0;
-    for (const QObject *child : widget->children())
-        if (child->isWidgetType() && !qobject_cast<const TListBoxItem *>(child)) {
-            ++count;
-            count += CountContainers(static_cast<const QWidget *>(child));
-        }
-    return count;
-}
-
-TBitmapMultiResolution Bitmap(const QString &name)
-{
-    TBitmapMultiResolution bitmap;
-    bitmap.Items.push_back({1.0, name, TPicture::FromFile(QStringLiteral(":/templates/") + name)});
-    return bitmap;
-}
 } // namespace
 
 int RunMemoryProbe(const char *programName, int n)
@@ -599,46 +581,17 @@ int RunMemoryProbe(const char *programName, int n)
     ReportValue("all", all);
     ReportValue("resident", double(ResidentBytes() - rssBefore) / n);
 
-    // Each kind alone, built the same way a templated item has it, a tenth as many, in a holder
-    // that is never shown.
-    const int sample = std::max(1, n / 10);
-    QWidget holder;
-    std::int64_t before = HeapBytes();
-    for (int i = 0; i < sample; ++i)
-        new TListBoxItem(&holder);
-    const double item = double(HeapBytes() - before) / sample;
-    ReportValue("item", item);
-
-    const TBitmapMultiResolution diskette = Bitmap(QStringLiteral("save_diskette_floppy_disk.png"));
-    const TBitmapMultiResolution folder = Bitmap(QStringLiteral("folder.png"));
-    before = HeapBytes();
-    for (int i = 0; i < sample; ++i) {
-        auto *parts = new QWidget(&holder);
-        auto *name = new TLabel(parts);
-        name->SetText(QStringLiteral("MyLBitem") + QString::number(i));
-        auto *middle = new TLabel(parts);
-        middle->SetName(QStringLiteral("Lb_") + QString::number(i));
-        middle->SetText(QStringLiteral("Click me!"));
-        middle->SetHint(QStringLiteral("Please, click me im a label"));
-        middle->SetCursor(crHelp);
-        for (const TBitmapMultiResolution *bitmap : {&diskette, &folder}) {
-            auto *image = new TImage(parts);
-            image->SetName(QStringLiteral("Img_") + QString::number(i));
-            image->SetMultiResBitmap(*bitmap);
-            image->SetHint(QStringLiteral("Please, click me im a image"));
-            image->SetCursor(crHelp);
-        }
-    }
-    // Less the plain widget that holds each set.
-    const std::int64_t partsAndHolders = HeapBytes() - before;
-    before = HeapBytes();
-    for (int i = 0; i < sample; ++i)
-        new QWidget(&holder);
-    const double plainWidget = double(HeapBytes() - before) / sample;
-    const double parts = double(partsAndHolders) / sample - plainWidget;
-    ReportValue("parts", parts);
-    const double containers = double(CountContainers(form.ListBox1->viewport())) * plainWidget / (n + 2);
-    ReportValue("containers", containers);
-    ReportValue("presentation", all - item - parts - containers);
+    // By kind: the rows (widgets of the items on screen and the current one: their number
+    // times the heap of one row, its four part widgets and its presentation, spread over the
+    // items), and the rest, the items' own data (the item, its name, style data and the states
+    // of its parts).
+    TListBoxItem *far = form.ListBox1->ItemByIndex(n / 2);
+    const std::int64_t before = HeapBytes();
+    far->RealizedRow();
+    const double row = double(HeapBytes() - before);
+    ReportValue("row", row);
+    const double rows = double(form.ListBox1->RealizedRows().size() - 1) * row / (n + 2);
+    ReportValue("rows", rows);
+    ReportValue("item", all - rows);
     return ok ? 0 : 1;
 }

@@ -194,7 +194,10 @@ void TestDesktop::hoverFollowsContentUnderRestingPointer()
     if (!adding)
         list->verticalScrollBar()->setValue(100);
     Settle();
-    auto *first = PartOf<TLabel>(list->ItemByIndex(1), kLabelPart);
+    // A part is a widget only while its row is realized: one whose row went is found again
+    // through its item, and must show what the item kept of it.
+    const QPointer<TListBoxItem> firstItem = list->ItemByIndex(1);
+    QPointer<TLabel> first = PartOf<TLabel>(firstItem, kLabelPart);
     QVERIFY(first);
     QVERIFY(RestOn(first));
     QTRY_VERIFY(Animating(first));
@@ -240,9 +243,12 @@ void TestDesktop::hoverFollowsContentUnderRestingPointer()
 
     TControl *now = nowOverItem >= 0 ? PartOf(list->ItemByIndex(nowOverItem), nowOverPart) : nullptr;
     QVERIFY(nowOverItem < 0 || now);
+    if (!first && firstItem)
+        first = PartOf<TLabel>(firstItem, kLabelPart);
+    QVERIFY(first);
     // The old part is left: its run stopped, back at its start value.
-    QTRY_VERIFY(!first->IsMouseOver() || first == now);
-    if (first != now) {
+    QTRY_VERIFY(!first->IsMouseOver() || first.data() == now);
+    if (first.data() != now) {
         QTRY_VERIFY(!Animating(first));
         QCOMPARE(first->Opacity(), 1.0);
     }
@@ -332,7 +338,7 @@ void TestDesktop::focusMarksStandOut()
         area = focused = form->Button1;
     } else if (mark != QLatin1String("list without current item")) {
         list->SetItemIndex(0);
-        area = list->ItemByIndex(0);
+        area = RowOf(list->ItemByIndex(0));
         const QString part = mark == QLatin1String("diskette") ? kDiskettePart
                              : mark == QLatin1String("folder") ? kFolderPart
                              : mark == QLatin1String("Click me!") ? kLabelPart : QString();
@@ -510,10 +516,10 @@ void TestDesktop::listDrawsNoFocusEffect()
     QVERIFY(!style->FramedWithFocus);
     // The current item keeps its keyboard mark: the focused and the unfocused item differ.
     TListBoxItem *item = form->ListBox1->ItemByIndex(0);
-    const QImage focused = item->grab().toImage();
+    const QImage focused = RowOf(item)->grab().toImage();
     form->Button1->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(!form->ListBox1->hasFocus());
-    QVERIFY(item->grab().toImage() != focused);
+    QVERIFY(RowOf(item)->grab().toImage() != focused);
     form.reset();
     QApplication::setStyle(QStringLiteral("Fusion"));
 }

@@ -231,10 +231,10 @@ void TestForm2::tabGoesListThenButtons()
     // changes when the focus moves on.
     TListBoxItem *item = form->ListBox1->ItemByIndex(0);
     form->ListBox1->SetItemIndex(0);
-    const QImage focused = item->grab().toImage();
+    const QImage focused = RowOf(item)->grab().toImage();
     form->Button1->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), form->Button1);
-    QVERIFY(item->grab().toImage() != focused);
+    QVERIFY(RowOf(item)->grab().toImage() != focused);
 }
 
 void TestForm2::pressingAddRepaintsNoLabel()
@@ -340,8 +340,8 @@ void TestForm2::removeSelectedItemKeepsItOwned()
     // Out of the list and off screen, but alive and still the list's (a pending delete would run now).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(removed);
-    QVERIFY(list->isAncestorOf(removed));
-    QVERIFY(!removed->isVisible());
+    QCOMPARE(removed->parent(), list);
+    QVERIFY(!removed->Row());
     QVERIFY(!removed->ListBox());
     QVERIFY(!list->ItemsOnScreen().contains(removed.data()));
     QPointer<TListBox> listGuard = list;
@@ -788,7 +788,7 @@ void TestForm2::clickOnTopBandSelectsWithoutReport()
     if (onTopLabel)
         ClickCentreThroughWindow(name);
     else
-        ClickThroughWindow(second, QPoint(10, 25));
+        ClickThroughWindow(RowOf(second), QPoint(10, 25));
 
     QCOMPARE(messages.Texts, QStringList());
     QCOMPARE(changes.count(), 1);
@@ -889,7 +889,7 @@ void TestForm2::pressClicksOnlyWhenReleasedOnThePart()
     else if (release == QLatin1String("just below"))
         end = control->mapTo(window, QPoint(r.center().x(), r.bottom() + 1));
     else if (release == QLatin1String("next item"))
-        end = form->ListBox1->ItemByIndex(1)->mapTo(window, control->mapTo(form->ListBox1->ItemByIndex(0), r.center()));
+        end = RowOf(form->ListBox1->ItemByIndex(1))->mapTo(window, control->mapTo(RowOf(form->ListBox1->ItemByIndex(0)), r.center()));
     else if (release == QLatin1String("outside the window"))
         end = QPoint(-20, centre.y());
 

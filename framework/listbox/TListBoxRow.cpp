@@ -1,0 +1,162 @@
+#include "TListBoxRow.h"
+
+#include "TListBox.h"
+#include "TListBoxItem.h"
+#include "TStylePool.h"
+#include "TextDraw.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPen>
+
+#include <algorithm>
+
+namespace {
+// Selection colour of the list's rows, as the desktop style of the platform draws it. The fill
+// is light under every palette, so what is written on it is dark (the template's own text
+// turns black there too).
+const QColor kSelectedFill(204, 232, 255);
+const QColor kSelectedText(Qt::black);
+// The keyboard's mark on the current item or on one of its parts: drawn inside the fill, where
+// this dark blue reads at 6:1 against it whatever the palette, and the mark of a focused item
+// differs from a merely selected one by as much.
+const QColor kFocusMark(0, 84, 153);
+constexpr int kFocusMarkWidth = 2;
+} // namespace
+
+TListBoxRow::TListBoxRow(TListBoxItem *item, QWidget *viewport)
+    : TControl(viewport)
+    , FItem(item)
+    , FLayout(new TAlignedLayout(this))
+{
+    FLayout->SetRootNode(nullptr);
+    hide();
+    setObjectName(item->objectName());
+}
+
+TListBoxRow::~TListBoxRow()
+{
+    if (FPresentation)
+        FPresentation->BindControls(nullptr);
+    if (FItem && FItem->FRow == this)
+        FItem->FRow = nullptr;
+    // The parts go with the row, now, as its other children do.
+    if (FPresentation)
+        for (TControl *part : FPresentation->Controls())
+            delete part;
+}
+
+void TListBoxRow::Build()
+{
+    FLayout->SetRootNode(nullptr); // the old tree goes first
+    if (FPresentation)
+        FPresentation->BindControls(nullptr);
+    FPresentation.reset();
+    if (TStyleResource resource = TStylePool::FindResource(FItem->FStyleLookup, this)) {
+        FPresentation = std::make_unique<TStylePresentation>(std::move(resource), this);
+        for (const auto &pair : std::as_const(FItem->FStylesData))
+            FPresentation->ApplyStyleData(pair.first, pair.second);
+        if (!FItem->FPartStates)
+            FItem->FPartStates = FPresentation->ControlStates();
+        FPresentation->BindControls(FItem->FPartStates.get());
+    }
+    FLayout->SetRootNode(FPresentation ? FPresentation->RootNode() : nullptr);
+    SelectionChanged();
+}
+
+void TListBoxRow::ApplyStyleData(const QString &key, const QVariant &value)
+{
+    if (FPresentation && FPresentation->ApplyStyleData(key, value))
+        update();
+}
+
+void TListBoxRow::Retire()
+{
+    FItem->FRow = nullptr;
+    // Hidden first: a part under the pointer gets its Leave, and its animation writes where it
+    // stopped into the item's state, before the parts let go of it.
+    hide();
+    if (FPresentation) {
+        for (TControl *part : FPresentation->Controls())
+            part->StopAnimations();
+        FPresentation->BindControls(nullptr);
+    }
+    FItem = nullptr;
+    deleteLater();
+}
+
+void TListBoxRow::SelectionChanged()
+{
+    // The parts draw in the item's text colours; under a dark palette those are light, and
+    // would vanish on the light fill. Unselected, the row takes its list's colours again.
+    if (FItem && FItem->IsSelected()) {
+        QPalette onFill;
+        onFill.setColor(QPalette::WindowText, kSelectedText);
+        onFill.setColor(QPalette::Text, kSelectedText);
+        setPalette(onFill);
+    } else if (testAttribute(Qt::WA_SetPalette)) {
+        setPalette(QPalette());
+    }
+    update();
+}
+
+void TListBoxRow::paintEvent(QPaintEvent *)
+{
+    if (!FItem)
+        return;
+    QPainter painter(this);
+    const bool selected = FItem->IsSelected();
+    if (selected)
+        painter.fillRect(rect(), kSelectedFill);
+    if (FPresentation) {
+        FPresentation->Paint(painter, {FItem->FText, selected});
+    } else if (!FItem->FText.isEmpty()) {
+        DrawText(painter, rect().adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeading, FItem->FText);
+    }
+    // The focus shows on the current item, or on the part of it that the keyboard is on, so
+    // the list itself draws no focus frame around its items.
+    TListBox *list = FItem->ListBox();
+    if (selected && list && list->hasFocus()) {
+        const TControl *part = list->FocusedPart();
+        if (part && part->parentWidget() != this)
+            part = nullptr;
+        // A part's mark stands a little off it, so the part's own ink never touches it.
+        const QRect marked = part ? part->geometry().adjusted(-2, -2, 2, 2) & rect() : rect();
+        const int inset = kFocusMarkWidth / 2 + 1;
+        painter.setPen(QPen(kFocusMark, kFocusMarkWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(marked).adjusted(inset, inset, -inset, -inset));
+    }
+}
+
+std::vector<TControl *> TListBoxRow::PartsInVisualOrder() const
+{
+    std::vector<TControl *> parts;
+    if (!FPresentation)
+        return parts;
+    for (TControl *control : FPresentation->Controls())
+        if (!control->isHidden())
+            parts.push_back(control);
+    // Where the parts are comes from the alignment, which a hidden row has not run yet (its
+    // widgets stay hidden, so nothing is painted).
+    if (isHidden())
+        FLayout->setGeometry(rect());
+    std::stable_sort(parts.begin(), parts.end(), [](const TControl *a, const TControl *b) {
+        const QRect ra = a->geometry();
+        const QRect rb = b->geometry();
+        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+    });
+    return parts;
+}
+
+void TListBoxRow::mousePressEvent(QMouseEvent *event)
+{
+    TListBox *list = FItem ? FItem->ListBox() : nullptr;
+    if (event->button() == Qt::LeftButton && list) {
+        event->accept();
+        list->ItemPressed(FItem);
+        return;
+    }
+    TControl::mousePressEvent(event);
+}
