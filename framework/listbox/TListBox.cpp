@@ -93,6 +93,11 @@ protected:
 };
 } // namespace
 
+namespace {
+// Rows kept for reuse: about two screens of rows, what a scroll by a page brings in.
+constexpr size_t kSpareRows = 16;
+} // namespace
+
 TListBox::TListBox(QWidget *parent)
     : QAbstractScrollArea(parent)
     , TAlignedWidget(this)
@@ -106,6 +111,8 @@ TListBox::TListBox(QWidget *parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     FFocusFrame = new TListFocusFrame(this);
+    FItemOwner = new QObject(this);
+    FItemOwner->setObjectName(QStringLiteral("items"));
 }
 
 TListBox::~TListBox()
@@ -115,6 +122,9 @@ TListBox::~TListBox()
     for (TListBoxRow *row : FRealized)
         delete row;
     FRealized.clear();
+    for (TListBoxRow *row : FSpare)
+        delete row;
+    FSpare.clear();
     for (TListBoxItem *item : FItems)
         item->FList = nullptr;
     FItems.clear();
@@ -262,13 +272,22 @@ TListBoxRow *TListBox::Realize(TListBoxItem *item)
 {
     if (item->FRow)
         return item->FRow;
-    auto *row = new TListBoxRow(item, viewport());
-    item->FRow = row;
     // A removed item of the list's own is realized too (its parts can still be asked for),
     // hidden and in no row.
-    row->setGeometry(item->FList == this ? ItemRectInViewport(IndexOf(item))
-                                         : QRect(0, 0, viewport()->width(), int(item->Height())));
-    row->Build();
+    const QRect rect = item->FList == this ? ItemRectInViewport(IndexOf(item))
+                                           : QRect(0, 0, viewport()->width(), int(item->Height()));
+    TListBoxRow *row = nullptr;
+    if (!FSpare.empty()) {
+        row = FSpare.back();
+        FSpare.pop_back();
+        row->setGeometry(rect);
+        row->Bind(item);
+    } else {
+        row = new TListBoxRow(item, viewport());
+        item->FRow = row;
+        row->setGeometry(rect);
+        row->Build();
+    }
     FRealized.push_back(row);
     DropRowsLater();
     if (QAccessible::isActive()) {
@@ -286,7 +305,15 @@ void TListBox::Unrealize(TListBoxRow *row)
         QAccessible::updateAccessibility(&gone);
     }
     FRealized.erase(std::find(FRealized.begin(), FRealized.end(), row));
-    row->Retire();
+    // A row kept for the next item costs a rebinding instead of a new presentation. While
+    // assistive technology listens, rows come and go instead: a reader keeps what it learnt of
+    // an object, and a row shown again for another item would be the old one to it.
+    if (!QAccessible::isActive() && FSpare.size() < kSpareRows) {
+        row->Unbind();
+        FSpare.push_back(row);
+    } else {
+        row->Retire();
+    }
 }
 
 void TListBox::DropRowsLater()
@@ -300,10 +327,23 @@ void TListBox::DropRowsLater()
 void TListBox::DropRows()
 {
     FDropPending = false;
+    // Rows within a screenful of the view stay: a scroll back, or the next key, shows them
+    // as they are. The rest go, but for the current item's.
+    int first = Count();
+    int last = -1;
+    for (TListBoxItem *item : std::as_const(FOnScreen)) {
+        first = std::min(first, item->FIndex);
+        last = std::max(last, item->FIndex);
+    }
+    const int near = std::max(1, int(FOnScreen.size()));
     const TListBoxItem *current = Selected();
     for (size_t i = FRealized.size(); i-- > 0;) {
         TListBoxRow *row = FRealized[i];
-        if (row->Item() != current && row->isHidden())
+        const TListBoxItem *item = row->Item();
+        if (item == current || !row->isHidden())
+            continue;
+        const int index = item->FList == this ? IndexOf(item) : -1;
+        if (index < 0 || index < first - near || index > last + near)
             Unrealize(row);
     }
 }
@@ -645,8 +685,14 @@ void TListBox::NotifyRow(TListBoxItem *item, QAccessible::Event event)
 // The item's side of its dealings with the list.
 
 TListBoxItem::TListBoxItem(QObject *owner)
-    : QObject(owner)
+    : QObject(qobject_cast<TListBox *>(owner) ? static_cast<TListBox *>(owner)->ItemOwner() : owner)
 {
+}
+
+TListBox *TListBoxItem::Owner() const
+{
+    QObject *owner = parent();
+    return owner ? qobject_cast<TListBox *>(owner->parent()) : nullptr;
 }
 
 TListBoxItem::~TListBoxItem()
@@ -695,6 +741,6 @@ TListBoxRow *TListBoxItem::RealizedRow() const
     if (FRow)
         return FRow;
     // A removed item is realized by the list that owns it.
-    TListBox *list = FList ? FList : qobject_cast<TListBox *>(parent());
+    TListBox *list = FList ? FList : Owner();
     return list ? list->Realize(const_cast<TListBoxItem *>(this)) : nullptr;
 }

@@ -105,6 +105,9 @@ private:
     // What items ask of their list.
     friend class TListBoxItem;
     friend class TListBoxRow;
+    // What the items the list owns are children of: not the list itself, whose children Qt
+    // walks on every paint of what lies under it.
+    QObject *ItemOwner() const { return FItemOwner; }
     // Item Parent := list: appends the item after the last one and shows it if in view.
     void Append(TListBoxItem *item);
     // The item is being destroyed: the list lets go of it.
@@ -155,6 +158,8 @@ private:
     mutable int FNumberedUpTo = 0;
     QVector<TListBoxItem *> FOnScreen;
     std::vector<TListBoxRow *> FRealized;
+    std::vector<TListBoxRow *> FSpare; // hidden rows bound to no item, made again for the next
+
     TPartCursor FCursor;
     TPointerRecheck FPointer;
     // The row last told to assistive technology as selected.
@@ -162,4 +167,5 @@ private:
     bool FDisableFocusEffect = false;
     bool FDropPending = false;
     QWidget *FFocusFrame = nullptr;
+    QObject *FItemOwner = nullptr;
 };

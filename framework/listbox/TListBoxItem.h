@@ -54,6 +54,9 @@ public:
     // takes it out of its list.
     void SetParent(TListBox *list);
     TListBox *ListBox() const { return FList; }
+    // The list that owns the item (it made it with the list as owner), in it or not; null for
+    // an item owned otherwise.
+    TListBox *Owner() const;
     // Zero-based position in the list, or -1 when the item is in none.
     int Index() const;
     bool IsSelected() const;

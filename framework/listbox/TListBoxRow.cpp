@@ -53,36 +53,76 @@ void TListBoxRow::Build()
     if (FPresentation)
         FPresentation->BindControls(nullptr);
     FPresentation.reset();
+    FTemplateStates.reset();
+    FBuiltLookup = FItem->FStyleLookup;
+    FAppliedKeys.clear();
     if (TStyleResource resource = TStylePool::FindResource(FItem->FStyleLookup, this)) {
         FPresentation = std::make_unique<TStylePresentation>(std::move(resource), this);
-        for (const auto &pair : std::as_const(FItem->FStylesData))
+        FTemplateStates = FPresentation->ControlStates();
+        for (const auto &pair : std::as_const(FItem->FStylesData)) {
             FPresentation->ApplyStyleData(pair.first, pair.second);
-        if (!FItem->FPartStates)
-            FItem->FPartStates = FPresentation->ControlStates();
-        FPresentation->BindControls(FItem->FPartStates.get());
+            FAppliedKeys << pair.first;
+        }
+        BindParts();
     }
     FLayout->SetRootNode(FPresentation ? FPresentation->RootNode() : nullptr);
     SelectionChanged();
 }
 
+void TListBoxRow::BindParts()
+{
+    if (!FItem->FPartStates) {
+        const int count = FPresentation->ControlCount();
+        FItem->FPartStates = std::make_unique<TControlState[]>(size_t(count));
+        std::copy(FTemplateStates.get(), FTemplateStates.get() + count, FItem->FPartStates.get());
+    }
+    FPresentation->BindControls(FItem->FPartStates.get());
+}
+
 void TListBoxRow::ApplyStyleData(const QString &key, const QVariant &value)
 {
+    if (!FAppliedKeys.contains(key))
+        FAppliedKeys << key;
     if (FPresentation && FPresentation->ApplyStyleData(key, value))
         update();
 }
 
-void TListBoxRow::Retire()
+void TListBoxRow::Unbind()
 {
-    FItem->FRow = nullptr;
-    // Hidden first: a part under the pointer gets its Leave, and its animation writes where it
-    // stopped into the item's state, before the parts let go of it.
     hide();
     if (FPresentation) {
         for (TControl *part : FPresentation->Controls())
             part->StopAnimations();
         FPresentation->BindControls(nullptr);
     }
+    if (FItem && FItem->FRow == this)
+        FItem->FRow = nullptr;
     FItem = nullptr;
+}
+
+void TListBoxRow::Bind(TListBoxItem *item)
+{
+    FItem = item;
+    item->FRow = this;
+    setObjectName(item->objectName());
+    bool sameKeys = FBuiltLookup == item->FStyleLookup && FAppliedKeys.size() == item->FStylesData.size();
+    for (int i = 0; sameKeys && i < FAppliedKeys.size(); ++i)
+        sameKeys = FAppliedKeys[i] == item->FStylesData[i].first;
+    if (!sameKeys || !FPresentation) {
+        Build();
+        return;
+    }
+    for (const auto &pair : std::as_const(item->FStylesData))
+        FPresentation->ApplyStyleData(pair.first, pair.second);
+    BindParts();
+    SelectionChanged();
+}
+
+void TListBoxRow::Retire()
+{
+    // Hidden first: a part under the pointer gets its Leave, and its animation writes where it
+    // stopped into the item's state, before the parts let go of it.
+    Unbind();
     deleteLater();
 }
 

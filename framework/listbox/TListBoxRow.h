@@ -3,6 +3,8 @@
 #include "TControl.h"
 #include "TStylePresentation.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class TListBoxItem;
@@ -34,13 +36,27 @@ public:
     // The row goes: its parts stop, let go of the item's states, and the row is deleted once
     // control returns to the loop.
     void Retire();
+    // The row lets go of its item (hidden, its parts stopped and unbound) and waits, spare,
+    // for another item.
+    void Unbind();
+    // A spare row shows item: its presentation is kept when item has the same template and
+    // the same style data keys, and built again otherwise.
+    void Bind(TListBoxItem *item);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // Binds the parts to the item's states, made from the template's at the first binding.
+    void BindParts();
+
     TListBoxItem *FItem;
     TAlignedLayout *FLayout;
     std::unique_ptr<TStylePresentation> FPresentation;
+    // What the presentation was built from, and its parts' states as the template made them:
+    // what an item's parts start from.
+    QString FBuiltLookup;
+    QStringList FAppliedKeys;
+    std::unique_ptr<TControlState[]> FTemplateStates;
 };

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -183,6 +184,8 @@ void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
     QAccessibleInterface *listIface = InterfaceOf(list);
     QCOMPARE(listIface->text(QAccessible::Help), QStringLiteral("10 items"));
 
+    // The children: the rows in list order, every item on screen and the current one among
+    // them, and no more than a screenful on either side of the view.
     auto checkRows = [&](const QVector<int> &expected) {
         QVector<int> indexes;
         for (int i = 0; i < listIface->childCount(); ++i) {
@@ -200,7 +203,11 @@ void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
             if (shown)
                 QCOMPARE(listIface->childAt(seen.x(), seen.y()), child);
         }
-        QVERIFY2(indexes == expected, qPrintable(QStringLiteral("rows %1").arg([&] { QStringList l; for (int i : indexes) l << QString::number(i); return l.join(QLatin1Char(' ')); }())));
+        const QString seen = [&] { QStringList l; for (int i : indexes) l << QString::number(i); return l.join(QLatin1Char(' ')); }();
+        QVERIFY2(std::is_sorted(indexes.begin(), indexes.end()), qPrintable(seen));
+        for (int index : expected)
+            QVERIFY2(indexes.contains(index), qPrintable(seen));
+        QVERIFY2(indexes.size() <= 3 * list->ItemsOnScreen().size() + 1, qPrintable(seen));
     };
     checkRows({0, 1, 2, 3});
     if (QTest::currentTestFailed())
@@ -226,7 +233,7 @@ void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
     walk(InterfaceOf(FForm.get()));
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(listItems, 4);
+    QCOMPARE(listItems, listIface->childCount());
 
     // The current item off screen stays in the tree (the keyboard and its Focus event reach
     // it); the rows that left the view go once the event pass is done.
@@ -237,15 +244,14 @@ void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
     if (QTest::currentTestFailed())
         return;
 
-    // Taking an item out closes the gap, and its row belongs to no tree any more.
+    // Taking an item out closes the gap, and no row stands for it any more.
     list->ScrollToItem(0);
     Settle();
     TListBoxItem *removed = list->ItemByIndex(1);
-    QAccessibleInterface *removedIface = InterfaceOf(removed->Row());
     list->RemoveObject(removed);
-    QCOMPARE(removedIface->parent(), nullptr);
-    QCOMPARE(listIface->indexOfChild(removedIface), -1);
-    QVERIFY(ActionsOf(removedIface).isEmpty());
+    QVERIFY(!removed->Row());
+    for (int i = 0; i < listIface->childCount(); ++i)
+        QVERIFY(listIface->child(i)->text(QAccessible::Name) != removed->Name());
     Settle();
     checkRows({0, 1, 2, 3});
     QCOMPARE(listIface->text(QAccessible::Help), QStringLiteral("9 items"));

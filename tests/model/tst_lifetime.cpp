@@ -37,7 +37,7 @@ private Q_SLOTS:
     void initTestCase() { QCursor::setPos(0, 0); }
 
     // Each cycle adds two items and removes both through the window. While the window lives the
-    // widget count comes back to the window's own once the rows of the removed items are gone:
+    // widget count stays where the first cycle left it, the window's own and a few spare rows:
     // a removed item keeps no widget. Its parts can still be found (a row made for the asking,
     // gone again after the event pass); deleting the window returns to the baseline.
     void addRemoveSoak()
@@ -49,6 +49,7 @@ private Q_SLOTS:
         const int windowWidgets = WidgetCount();
         TListBox *list = form->ListBox1;
         QPointer<TListBoxItem> firstRemoved;
+        int settled = 0;
 
         constexpr int kCycles = 1000;
         for (int cycle = 1; cycle <= kCycles; ++cycle) {
@@ -65,11 +66,12 @@ private Q_SLOTS:
                 QVERIFY(firstRemoved && firstRemoved->Presentation());
                 QCOMPARE(int(firstRemoved->Presentation()->Controls().size()), 4); // two labels, two pictures
                 QCOMPARE(PartOf(firstRemoved, kLabelPart)->Name(), QStringLiteral("Lb_1"));
-                QCOMPARE(WidgetCount(), windowWidgets);
+                settled = WidgetCount();
+                QVERIFY2(settled - windowWidgets <= 2 * 5, qPrintable(QString::number(settled - windowWidgets)));
                 QVERIFY(!firstRemoved->Row());
             }
             if (cycle % 100 == 0)
-                QCOMPARE(WidgetCount(), windowWidgets);
+                QCOMPARE(WidgetCount(), settled);
         }
         QCOMPARE(list->findChildren<TListBoxItem *>().size(), qsizetype(2 * kCycles));
         QCOMPARE(form->Label2->Text(), QStringLiteral("ListBox Item(s): 0"));
@@ -101,12 +103,12 @@ private Q_SLOTS:
         Settle();
         for (const QPointer<TListBoxItem> &item : removed) {
             QVERIFY(item);
-            QCOMPARE(item->parent(), list);
+            QCOMPARE(item->Owner(), list);
             QVERIFY(!item->ListBox());
             QVERIFY(!item->Row());
         }
-        // Only the rows on screen and the current one are widgets.
-        QVERIFY(int(list->RealizedRows().size()) <= list->ItemsOnScreen().size() + 1);
+        // Only the rows on screen, a screenful on either side and the current one are widgets.
+        QVERIFY(int(list->RealizedRows().size()) <= 3 * list->ItemsOnScreen().size() + 1);
 
         TListBoxItem *back = removed[1];
         const QString label = PartOf(back, kLabelPart)->Name();

@@ -243,8 +243,7 @@ void TestDesktop::hoverFollowsContentUnderRestingPointer()
 
     TControl *now = nowOverItem >= 0 ? PartOf(list->ItemByIndex(nowOverItem), nowOverPart) : nullptr;
     QVERIFY(nowOverItem < 0 || now);
-    if (!first && firstItem)
-        first = PartOf<TLabel>(firstItem, kLabelPart);
+    first = PartOf<TLabel>(firstItem, kLabelPart);
     QVERIFY(first);
     // The old part is left: its run stopped, back at its start value.
     QTRY_VERIFY(!first->IsMouseOver() || first.data() == now);

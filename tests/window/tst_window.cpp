@@ -340,7 +340,7 @@ void TestForm2::removeSelectedItemKeepsItOwned()
     // Out of the list and off screen, but alive and still the list's (a pending delete would run now).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(removed);
-    QCOMPARE(removed->parent(), list);
+    QCOMPARE(removed->Owner(), list);
     QVERIFY(!removed->Row());
     QVERIFY(!removed->ListBox());
     QVERIFY(!list->ItemsOnScreen().contains(removed.data()));
@@ -511,6 +511,8 @@ void TestForm2::keysWalkThePartsOfTheCurrentItem_data()
     QTest::newRow("Shift+Tab from a part: the item") << "Right Right Backtab Backtab" << "item" << 1;
     QTest::newRow("Shift+Tab from the item leaves the list") << "Backtab" << "Btn_Remove_Item" << 1;
     QTest::newRow("Down: the next item, on the item") << "Right Down" << "item" << 2;
+    QTest::newRow("Down then Up: the item, not its old part") << "Right Right Down Up" << "item" << 1;
+    QTest::newRow("Down then Up, then Right: the first part") << "Right Right Down Up Right" << kDiskettePart << 1;
 }
 
 void TestForm2::keysWalkThePartsOfTheCurrentItem()
@@ -524,7 +526,8 @@ void TestForm2::keysWalkThePartsOfTheCurrentItem()
     list->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(list->hasFocus());
     const QHash<QString, Qt::Key> named{{"Right", Qt::Key_Right}, {"Left", Qt::Key_Left}, {"Escape", Qt::Key_Escape},
-                                        {"Tab", Qt::Key_Tab},     {"Backtab", Qt::Key_Backtab}, {"Down", Qt::Key_Down}};
+                                        {"Tab", Qt::Key_Tab},     {"Backtab", Qt::Key_Backtab}, {"Down", Qt::Key_Down},
+                                        {"Up", Qt::Key_Up}};
     for (const QString &name : keys.split(QLatin1Char(' ')))
         QTest::keyClick(QApplication::focusWidget(), named.value(name));
 

@@ -116,7 +116,7 @@ void TestForm2Serials::firstClickAddsTwoNumberedItems()
         QCOMPARE(item->StyleLookup(), QStringLiteral("MyLB_CustomStyle"));
         QCOMPARE(item->StylesData(kNamePart).toString(), name);
         QCOMPARE(item->StylesData(kLabelPart).toString(), QStringLiteral("Click me!"));
-        QCOMPARE(item->parent(), list);
+        QCOMPARE(item->Owner(), list);
         // The data reached the presentation's parts.
         auto *top = PartOf<TLabel>(item, kNamePart);
         auto *middle = PartOf<TLabel>(item, kLabelPart);
