@@ -13,6 +13,7 @@
 #include "TLabel.h"
 #include "TListBox.h"
 #include "TListBoxItem.h"
+#include "TListBoxRow.h"
 #include "Unit2.h"
 #include "listbox-items-version.h"
 
@@ -581,17 +582,28 @@ int RunMemoryProbe(const char *programName, int n)
     ReportValue("all", all);
     ReportValue("resident", double(ResidentBytes() - rssBefore) / n);
 
-    // By kind: the rows (widgets of the items on screen and the current one: their number
-    // times the heap of one row, its four part widgets and its presentation, spread over the
-    // items), and the rest, the items' own data (the item, its name, style data and the states
-    // of its parts).
-    TListBoxItem *far = form.ListBox1->ItemByIndex(n / 2);
-    const std::int64_t before = HeapBytes();
-    far->RealizedRow();
-    const double row = double(HeapBytes() - before);
+    // By kind: the rows (the widgets of the items on screen, near it and current, and the
+    // spare ones: their number times the heap of one row with its four part widgets and its
+    // presentation, built alone, spread over the items), and the rest, the items' own data
+    // (the item, its name, style data and the states of its parts).
+    std::int64_t before = HeapBytes();
+    double row = 0;
+    {
+        TListBox alone;
+        auto *item = new TListBoxItem(&alone);
+        item->SetHeight(100);
+        item->SetStyleLookup(QStringLiteral("MyLB_CustomStyle"));
+        before = HeapBytes();
+        // Put into a list not shown, it is realized at once: the list's own view covers it.
+        item->SetParent(&alone);
+        item->RealizedRow();
+        row = double(HeapBytes() - before);
+    }
     ReportValue("row", row);
-    const double rows = double(form.ListBox1->RealizedRows().size() - 1) * row / (n + 2);
+    const auto rowWidgets = form.ListBox1->viewport()->findChildren<TListBoxRow *>(Qt::FindDirectChildrenOnly);
+    const double rows = double(rowWidgets.size()) * row / (n + 2);
     ReportValue("rows", rows);
+    ReportValue("row_widgets", double(rowWidgets.size()));
     ReportValue("item", all - rows);
     return ok ? 0 : 1;
 }

@@ -96,6 +96,10 @@ protected:
 namespace {
 // Rows kept for reuse: about two screens of rows, what a scroll by a page brings in.
 constexpr size_t kSpareRows = 16;
+// How far down the widget that holds the rows reaches: far past anything on screen, so that a
+// scroll moves that one widget and no row; it starts at FContentBase in content coordinates,
+// moved on only when the view gets near either of its ends.
+constexpr int kContentReach = QWIDGETSIZE_MAX / 2;
 } // namespace
 
 TListBox::TListBox(QWidget *parent)
@@ -113,6 +117,8 @@ TListBox::TListBox(QWidget *parent)
     FFocusFrame = new TListFocusFrame(this);
     FItemOwner = new QObject(this);
     FItemOwner->setObjectName(QStringLiteral("items"));
+    FContent = new QWidget(viewport());
+    FContent->setGeometry(0, 0, viewport()->width(), kContentReach);
 }
 
 TListBox::~TListBox()
@@ -274,7 +280,7 @@ TListBoxRow *TListBox::Realize(TListBoxItem *item)
         return item->FRow;
     // A removed item of the list's own is realized too (its parts can still be asked for),
     // hidden and in no row.
-    const QRect rect = item->FList == this ? ItemRectInViewport(IndexOf(item))
+    const QRect rect = item->FList == this ? RowRect(IndexOf(item))
                                            : QRect(0, 0, viewport()->width(), int(item->Height()));
     TListBoxRow *row = nullptr;
     if (!FSpare.empty()) {
@@ -283,7 +289,7 @@ TListBoxRow *TListBox::Realize(TListBoxItem *item)
         row->setGeometry(rect);
         row->Bind(item);
     } else {
-        row = new TListBoxRow(item, viewport());
+        row = new TListBoxRow(item, FContent);
         item->FRow = row;
         row->setGeometry(rect);
         row->Build();
@@ -359,7 +365,7 @@ void TListBox::ItemHeightChanged(TListBoxItem *item)
     if (FRows.Top(index) < verticalScrollBar()->value() + viewport()->height())
         UpdateItemsOnScreen();
     else if (item->FRow)
-        item->FRow->setGeometry(ItemRectInViewport(index));
+        item->FRow->setGeometry(RowRect(index));
 }
 
 int TListBox::IndexOf(const TListBoxItem *item) const
@@ -623,9 +629,27 @@ void TListBox::UpdateScrollRange()
     bar->setRange(0, maximum);
 }
 
-QRect TListBox::ItemRectInViewport(int index) const
+QRect TListBox::RowRect(int index) const
 {
-    return QRect(0, FRows.Top(index) - verticalScrollBar()->value(), viewport()->width(), FRows.Height(index));
+    return QRect(0, FRows.Top(index) - FContentBase, viewport()->width(), FRows.Height(index));
+}
+
+void TListBox::PlaceContent(int shiftY)
+{
+    const int value = verticalScrollBar()->value();
+    const int height = viewport()->height();
+    // Near either end of the widget that holds the rows: it starts again around the view,
+    // and the rows move with it (a jump over millions of pixels, now and then).
+    const bool rebase = value < FContentBase || value + height > FContentBase + kContentReach;
+    if (rebase)
+        FContentBase = std::max(0, value - kContentReach / 2);
+    const QRect area(0, FContentBase - value + shiftY, viewport()->width(), kContentReach);
+    if (FContent->geometry() != area)
+        FContent->setGeometry(area);
+    if (rebase)
+        for (TListBoxRow *row : FRealized)
+            if (row->Item()->ListBox() == this)
+                row->setGeometry(RowRect(IndexOf(row->Item())));
 }
 
 void TListBox::UpdateItemsOnScreen()
@@ -654,6 +678,7 @@ QVector<TListBoxRow *> TListBox::PlaceItemsOnScreen(const QPoint &shift)
     const int viewTop = verticalScrollBar()->value();
     const int height = viewport()->height();
 
+    PlaceContent(shift.y());
     QVector<TListBoxItem *> onScreen;
     QVector<TListBoxRow *> shown;
     for (int i = std::max(0, FRows.IndexAt(viewTop)); i < Count() && FRows.Top(i) < viewTop + height; ++i)
@@ -662,7 +687,7 @@ QVector<TListBoxRow *> TListBox::PlaceItemsOnScreen(const QPoint &shift)
                 item->FIndex = i;
                 onScreen.push_back(item);
                 TListBoxRow *row = Realize(item);
-                const QRect rect = ItemRectInViewport(i).translated(shift);
+                const QRect rect = RowRect(i);
                 if (row->geometry() != rect)
                     row->setGeometry(rect);
                 if (row->isHidden()) {

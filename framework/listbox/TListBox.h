@@ -136,7 +136,11 @@ private:
     // are hidden by HideItemsLeft, given the items on screen before. Returns the rows it showed.
     QVector<TListBoxRow *> PlaceItemsOnScreen(const QPoint &shift);
     void HideItemsLeft(const QVector<TListBoxItem *> &before);
-    QRect ItemRectInViewport(int index) const;
+    // Where the row at index lies in the widget that holds the rows.
+    QRect RowRect(int index) const;
+    // Places the widget that holds the rows for the view, shiftY away from where it belongs
+    // (where it is before a scroll by -shiftY).
+    void PlaceContent(int shiftY);
     // Moves the part cursor by step over the current item's clickable parts (-1 is the item
     // itself); false when it would leave them.
     bool MovePartCursor(int step);
@@ -168,4 +172,7 @@ private:
     bool FDropPending = false;
     QWidget *FFocusFrame = nullptr;
     QObject *FItemOwner = nullptr;
+    // Holds the rows: a scroll moves it alone. It starts at FContentBase, in content pixels.
+    QWidget *FContent = nullptr;
+    int FContentBase = 0;
 };

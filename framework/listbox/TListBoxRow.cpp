@@ -25,8 +25,8 @@ const QColor kFocusMark(0, 84, 153);
 constexpr int kFocusMarkWidth = 2;
 } // namespace
 
-TListBoxRow::TListBoxRow(TListBoxItem *item, QWidget *viewport)
-    : TControl(viewport)
+TListBoxRow::TListBoxRow(TListBoxItem *item, QWidget *parent)
+    : TControl(parent)
     , FItem(item)
     , FLayout(new TAlignedLayout(this))
 {

@@ -18,7 +18,7 @@ class TListBoxRow : public TControl
 {
     Q_OBJECT
 public:
-    TListBoxRow(TListBoxItem *item, QWidget *viewport);
+    TListBoxRow(TListBoxItem *item, QWidget *parent);
     ~TListBoxRow() override;
 
     TListBoxItem *Item() const { return FItem; }
