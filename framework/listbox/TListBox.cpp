@@ -111,7 +111,6 @@ TListBox::TListBox(QWidget *parent)
     setVerticalScrollBar(new TListScrollBar(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    verticalScrollBar()->setSingleStep(20);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     FFocusFrame = new TListFocusFrame(this);
@@ -621,6 +620,9 @@ void TListBox::UpdateScrollRange()
     QScrollBar *bar = verticalScrollBar();
     const int maximum = std::max(0, FRows.ContentHeight() - viewport()->height());
     bar->setPageStep(std::max(1, viewport()->height()));
+    // A step of the wheel or an arrow of the bar is a row, as a list view of items of that
+    // size steps (the first row's height; 20 px for a list with none).
+    bar->setSingleStep(Count() > 0 && FRows.Height(0) > 0 ? FRows.Height(0) : 20);
     // The scroll area lays out its bars again at the next turn of the loop after every change
     // of the range, which cost a tenth of adding an item. Only a change that shows or hides
     // the bar, or moves the view, needs that.

@@ -175,7 +175,8 @@ void TestDesktop::hoverFollowsContentUnderRestingPointer_data()
     QTest::addColumn<QString>("move");
     QTest::addColumn<int>("nowOverItem");
     QTest::addColumn<QString>("nowOverPart");
-    QTest::newRow("wheel one notch up") << "wheel" << -1 << QString(); // the top band of item 2
+    // A notch is three rows: the view goes back to the top, with the first item's label there.
+    QTest::newRow("wheel one notch up") << "wheel" << 0 << kLabelPart;
     QTest::newRow("scroll bar") << "bar" << 2 << kLabelPart;
     QTest::newRow("keyboard scroll to the end") << "end" << 3 << kLabelPart;
     QTest::newRow("hovered item removed") << "remove" << 1 << kLabelPart; // the next one moved up
