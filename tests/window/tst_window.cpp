@@ -2,6 +2,7 @@
 // numbers (those tests are in tst_window_serials.cpp, one process per function).
 
 #include "Form2Driver.h"
+#include "Hover.h"
 #include "MessageBoxes.h"
 #include "Parts.h"
 #include "Windows.h"
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void buttonCaptionFollowsTextFontAndSize_data();
     void buttonCaptionFollowsTextFontAndSize();
     void keyStepsShowWhatAFreshPaintShows();
+    void partsKeepWhatTheyWereGivenAcrossRows();
     void scrolledListShowsWhatAFreshPaintShows_data();
     void scrolledListShowsWhatAFreshPaintShows();
     void clickOnTopBandSelectsWithoutReport_data();
@@ -767,6 +769,49 @@ void TestForm2::scrolledListShowsWhatAFreshPaintShows()
         view->repaint();
         QVERIFY2(scrolled == OnScreen(view), qPrintable(QStringLiteral("after a scroll to %1").arg(value)));
     }
+}
+
+void TestForm2::partsKeepWhatTheyWereGivenAcrossRows()
+{
+    // A part is a widget only while a row shows its item: whatever row shows the item later,
+    // a new one or one another item left, shows the part with the name, hint, cursor and click
+    // route it was given, at the angle its animation left it.
+    QVERIFY(ShowWithItems(form.get(), 40));
+    TListBox *list = form->ListBox1;
+    TListBoxItem *hovered = list->ItemByIndex(0);
+    TControl *turned = PartOf(hovered, kFolderPart);
+    SendEnter(turned);
+    SendLeave(turned);
+    QCOMPARE(turned->RotationAngle(), 180.0);
+    for (const int to : {39, 0, 20}) {
+        list->ScrollToItem(to);
+        Settle();
+        for (int i = 0; i < list->Count(); ++i) {
+            TListBoxItem *item = list->ItemByIndex(i);
+            const qint64 n = item->Name().mid(QStringLiteral("MyLBitem").size()).toLongLong();
+            auto *label = PartOf<TLabel>(item, kLabelPart);
+            auto *diskette = PartOf<TImage>(item, kDiskettePart);
+            auto *folder = PartOf<TImage>(item, kFolderPart);
+            QVERIFY(label && diskette && folder);
+            QCOMPARE(label->parentWidget(), item->Row());
+            QCOMPARE(label->Name(), QStringLiteral("Lb_%1").arg(n));
+            QCOMPARE(diskette->Name(), QStringLiteral("Img_%1").arg(2 * n - 1));
+            QCOMPARE(folder->Name(), QStringLiteral("Img_%1").arg(2 * n));
+            QCOMPARE(label->Hint(), QStringLiteral("Please, click me im a label"));
+            QCOMPARE(folder->Hint(), QStringLiteral("Please, click me im a image"));
+            QCOMPARE(diskette->Cursor(), crHelp);
+            QVERIFY(label->HasOnClick() && diskette->HasOnClick() && folder->HasOnClick());
+            QCOMPARE(folder->RotationAngle(), item == hovered ? 180.0 : 0.0);
+        }
+    }
+    // A click on a part of an item whose row came again reports that part.
+    list->ScrollToItem(39);
+    Settle();
+    TControl *last = PartOf(list->ItemByIndex(39), kLabelPart);
+    TMessageRecorder messages;
+    ClickCentreThroughWindow(last);
+    QCOMPARE(messages.Texts, QStringList{QStringLiteral("Hello World... TLabel -> ") + last->Name()});
+    QVERIFY(last->Name().startsWith(QLatin1String("Lb_")));
 }
 
 void TestForm2::clickOnTopBandSelectsWithoutReport_data()
