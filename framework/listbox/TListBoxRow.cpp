@@ -129,16 +129,29 @@ void TListBoxRow::Retire()
 void TListBoxRow::SelectionChanged()
 {
     // The parts draw in the item's text colours; under a dark palette those are light, and
-    // would vanish on the light fill. Unselected, the row takes its list's colours again.
-    if (FItem && FItem->IsSelected()) {
+    // would vanish on the light fill. Unselected, or where the list's text is that dark
+    // already, the row takes its list's colours (a palette of its own is sent to every part).
+    const QPalette &inherited = parentWidget() ? parentWidget()->palette() : palette();
+    const bool own = FItem && FItem->IsSelected()
+                     && (inherited.color(QPalette::WindowText) != kSelectedText
+                         || inherited.color(QPalette::Text) != kSelectedText);
+    if (own && !testAttribute(Qt::WA_SetPalette)) {
         QPalette onFill;
         onFill.setColor(QPalette::WindowText, kSelectedText);
         onFill.setColor(QPalette::Text, kSelectedText);
         setPalette(onFill);
-    } else if (testAttribute(Qt::WA_SetPalette)) {
+    } else if (!own && testAttribute(Qt::WA_SetPalette)) {
         setPalette(QPalette());
     }
     update();
+}
+
+void TListBoxRow::changeEvent(QEvent *event)
+{
+    TControl::changeEvent(event);
+    // The list's colours changed under a row that took them: its text may need its own now.
+    if (event->type() == QEvent::PaletteChange && !testAttribute(Qt::WA_SetPalette) && FItem && FItem->IsSelected())
+        SelectionChanged();
 }
 
 void TListBoxRow::paintEvent(QPaintEvent *)
