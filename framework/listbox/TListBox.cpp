@@ -282,7 +282,7 @@ TListBoxRow *TListBox::Realize(TListBoxItem *item)
     const QRect rect = item->FList == this ? RowRect(IndexOf(item))
                                            : QRect(0, 0, viewport()->width(), int(item->Height()));
     TListBoxRow *row = nullptr;
-    if (!FSpare.empty()) {
+    if (!FSpare.empty() && !QAccessible::isActive()) {
         row = FSpare.back();
         FSpare.pop_back();
         row->setGeometry(rect);
