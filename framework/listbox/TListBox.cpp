@@ -1,6 +1,7 @@
 #include "TListBox.h"
 
 #include "TListBoxRow.h"
+#include "TListWidgets.h"
 
 #include <QAccessible>
 #include <QCursor>
@@ -18,89 +19,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
 
-// Appending moves the scroll range on every item, but once the slider has shrunk to its
-// smallest the bar no longer looks any different; repainting it anyway cost more than
-// building the item. So a range change repaints only when the bar's look changed since it
-// was last painted.
-class TListScrollBar : public QScrollBar
-{
-public:
-    explicit TListScrollBar(QWidget *parent)
-        : QScrollBar(Qt::Vertical, parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        FPainted = Look();
-        QScrollBar::paintEvent(event);
-    }
-
-    void sliderChange(SliderChange change) override
-    {
-        // Transient bars flash on a change, which only QScrollBar knows how to do.
-        if (change == SliderRangeChange && FPainted && *FPainted == Look()
-            && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this))
-            return;
-        QScrollBar::sliderChange(change);
-    }
-
-private:
-    struct TLook {
-        QRect Slider;
-        bool AtMinimum = false;
-        bool AtMaximum = false;
-        bool operator==(const TLook &other) const
-        {
-            return Slider == other.Slider && AtMinimum == other.AtMinimum && AtMaximum == other.AtMaximum;
-        }
-    };
-
-    TLook Look() const
-    {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
-                option.sliderPosition <= option.minimum, option.sliderPosition >= option.maximum};
-    }
-
-    std::optional<TLook> FPainted;
-};
-
-// The keyboard's mark on a focused list that has no current item: a frame along the inside of
-// the viewport, over the items (it lies on the viewport, as its sibling), in the list's text
-// colour, which its palette keeps far from its base.
-class TListFocusFrame : public QWidget
-{
-public:
-    explicit TListFocusFrame(QWidget *list)
-        : QWidget(list)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const int width = 2;
-        painter.setPen(QPen(parentWidget()->palette().color(QPalette::Text), width));
-        painter.drawRect(QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
-    }
-};
-} // namespace
-
-namespace {
-// Rows kept for reuse: about two screens of rows, what a scroll by a page brings in.
-constexpr size_t kSpareRows = 16;
-// How far down the widget that holds the rows reaches: far past anything on screen, so that a
-// scroll moves that one widget and no row; it starts at FContentBase in content coordinates,
-// moved on only when the view gets near either of its ends.
-constexpr int kContentReach = QWIDGETSIZE_MAX / 2;
-} // namespace
 
 TListBox::TListBox(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -116,20 +35,14 @@ TListBox::TListBox(QWidget *parent)
     FFocusFrame = new TListFocusFrame(this);
     FItemOwner = new QObject(this);
     FItemOwner->setObjectName(QStringLiteral("items"));
-    FContent = new QWidget(viewport());
-    FContent->setGeometry(0, 0, viewport()->width(), kContentReach);
+    FRealization = std::make_unique<TRowRealization>(viewport());
 }
 
 TListBox::~TListBox()
 {
     // The rows go first, while their items are still here; the items, children of the list
     // like any it owns, go after this part of the list: let them know.
-    for (TListBoxRow *row : FRealized)
-        delete row;
-    FRealized.clear();
-    for (TListBoxRow *row : FSpare)
-        delete row;
-    FSpare.clear();
+    FRealization.reset();
     for (TListBoxItem *item : FItems)
         item->FList = nullptr;
     FItems.clear();
@@ -148,7 +61,7 @@ TListBoxItem *TListBox::Selected() const
 std::vector<TListBoxRow *> TListBox::RealizedRows() const
 {
     std::vector<TListBoxRow *> rows;
-    for (TListBoxRow *row : FRealized)
+    for (TListBoxRow *row : FRealization->Rows())
         if (row->Item()->ListBox() == this)
             rows.push_back(row);
     std::sort(rows.begin(), rows.end(),
@@ -281,19 +194,9 @@ TListBoxRow *TListBox::Realize(TListBoxItem *item)
     // hidden and in no row.
     const QRect rect = item->FList == this ? RowRect(IndexOf(item))
                                            : QRect(0, 0, viewport()->width(), int(item->Height()));
-    TListBoxRow *row = nullptr;
-    if (!FSpare.empty() && !QAccessible::isActive()) {
-        row = FSpare.back();
-        FSpare.pop_back();
-        row->setGeometry(rect);
-        row->Bind(item);
-    } else {
-        row = new TListBoxRow(item, FContent);
-        item->FRow = row;
-        row->setGeometry(rect);
-        row->Build();
-    }
-    FRealized.push_back(row);
+    // While assistive technology listens, rows are not reused: a reader keeps what it learnt
+    // of an object, and a row shown again for another item would be the old one to it.
+    TListBoxRow *row = FRealization->Realize(item, rect, !QAccessible::isActive());
     DropRowsLater();
     if (QAccessible::isActive()) {
         QAccessibleEvent created(row, QAccessible::ObjectCreated);
@@ -309,16 +212,7 @@ void TListBox::Unrealize(TListBoxRow *row)
         QAccessibleEvent gone(row, QAccessible::ObjectDestroyed);
         QAccessible::updateAccessibility(&gone);
     }
-    FRealized.erase(std::find(FRealized.begin(), FRealized.end(), row));
-    // A row kept for the next item costs a rebinding instead of a new presentation. While
-    // assistive technology listens, rows come and go instead: a reader keeps what it learnt of
-    // an object, and a row shown again for another item would be the old one to it.
-    if (!QAccessible::isActive() && FSpare.size() < kSpareRows) {
-        row->Unbind();
-        FSpare.push_back(row);
-    } else {
-        row->Retire();
-    }
+    FRealization->Unrealize(row, !QAccessible::isActive());
 }
 
 void TListBox::DropRowsLater()
@@ -342,8 +236,9 @@ void TListBox::DropRows()
     }
     const int near = std::max(1, int(FOnScreen.size()));
     const TListBoxItem *current = Selected();
-    for (size_t i = FRealized.size(); i-- > 0;) {
-        TListBoxRow *row = FRealized[i];
+    const std::vector<TListBoxRow *> rows = FRealization->Rows();
+    for (size_t i = rows.size(); i-- > 0;) {
+        TListBoxRow *row = rows[i];
         const TListBoxItem *item = row->Item();
         if (item == current || !row->isHidden())
             continue;
@@ -633,23 +528,13 @@ void TListBox::UpdateScrollRange()
 
 QRect TListBox::RowRect(int index) const
 {
-    return QRect(0, FRows.Top(index) - FContentBase, viewport()->width(), FRows.Height(index));
+    return QRect(0, FRows.Top(index) - FRealization->Base(), viewport()->width(), FRows.Height(index));
 }
 
 void TListBox::PlaceContent(int shiftY)
 {
-    const int value = verticalScrollBar()->value();
-    const int height = viewport()->height();
-    // Near either end of the widget that holds the rows: it starts again around the view,
-    // and the rows move with it (a jump over millions of pixels, now and then).
-    const bool rebase = value < FContentBase || value + height > FContentBase + kContentReach;
-    if (rebase)
-        FContentBase = std::max(0, value - kContentReach / 2);
-    const QRect area(0, FContentBase - value + shiftY, viewport()->width(), kContentReach);
-    if (FContent->geometry() != area)
-        FContent->setGeometry(area);
-    if (rebase)
-        for (TListBoxRow *row : FRealized)
+    if (FRealization->Place(verticalScrollBar()->value(), viewport()->height(), viewport()->width(), shiftY))
+        for (TListBoxRow *row : FRealization->Rows())
             if (row->Item()->ListBox() == this)
                 row->setGeometry(RowRect(IndexOf(row->Item())));
 }

@@ -6,6 +6,7 @@
 #include "TPartCursor.h"
 #include "TPointerRecheck.h"
 #include "TRowGeometry.h"
+#include "TRowRealization.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -161,8 +162,7 @@ private:
     // again only when someone asks for one of them.
     mutable int FNumberedUpTo = 0;
     QVector<TListBoxItem *> FOnScreen;
-    std::vector<TListBoxRow *> FRealized;
-    std::vector<TListBoxRow *> FSpare; // hidden rows bound to no item, made again for the next
+    std::unique_ptr<TRowRealization> FRealization;
 
     TPartCursor FCursor;
     TPointerRecheck FPointer;
@@ -172,7 +172,5 @@ private:
     bool FDropPending = false;
     QWidget *FFocusFrame = nullptr;
     QObject *FItemOwner = nullptr;
-    // Holds the rows: a scroll moves it alone. It starts at FContentBase, in content pixels.
-    QWidget *FContent = nullptr;
-    int FContentBase = 0;
+
 };

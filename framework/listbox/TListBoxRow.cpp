@@ -33,6 +33,7 @@ TListBoxRow::TListBoxRow(TListBoxItem *item, QWidget *parent)
     FLayout->SetRootNode(nullptr);
     hide();
     setObjectName(item->objectName());
+    item->FRow = this;
 }
 
 TListBoxRow::~TListBoxRow()
