@@ -600,7 +600,7 @@ int RunMemoryProbe(const char *programName, int n)
         row = double(HeapBytes() - before);
     }
     ReportValue("row", row);
-    const auto rowWidgets = form.ListBox1->viewport()->findChildren<TListBoxRow *>(Qt::FindDirectChildrenOnly);
+    const auto rowWidgets = form.ListBox1->viewport()->findChildren<TListBoxRow *>();
     const double rows = double(rowWidgets.size()) * row / (n + 2);
     ReportValue("rows", rows);
     ReportValue("row_widgets", double(rowWidgets.size()));
