@@ -4,6 +4,13 @@
 
 #include <algorithm>
 
+void TListBoxItem::SetName(const QString &name)
+{
+    setObjectName(name);
+    if (FRow)
+        FRow->setObjectName(name);
+}
+
 void TListBoxItem::SetText(const QString &text)
 {
     if (FText == text)

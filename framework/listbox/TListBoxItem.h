@@ -41,7 +41,7 @@ public:
     ~TListBoxItem() override;
 
     QString Name() const { return objectName(); }
-    void SetName(const QString &name) { setObjectName(name); }
+    void SetName(const QString &name);
 
     QString Text() const { return FText; }
     void SetText(const QString &text);
