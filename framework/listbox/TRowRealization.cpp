@@ -15,9 +15,9 @@ constexpr int kContentReach = QWIDGETSIZE_MAX / 2;
 } // namespace
 
 TRowRealization::TRowRealization(QWidget *viewport)
-    : FContent(new QWidget(viewport))
+    : FViewport(viewport)
+    , FArea(0, 0, viewport->width(), kContentReach)
 {
-    FContent->setGeometry(0, 0, viewport->width(), kContentReach);
 }
 
 TRowRealization::~TRowRealization()
@@ -37,6 +37,12 @@ TListBoxRow *TRowRealization::Realize(TListBoxItem *item, const QRect &rect, boo
         row->setGeometry(rect);
         row->Bind(item);
     } else {
+        // Made with the first row: a list that never shows one costs no widget for it.
+        if (!FContent) {
+            FContent = new QWidget(FViewport);
+            FContent->setGeometry(FArea);
+            FContent->show();
+        }
         row = new TListBoxRow(item, FContent);
         row->setGeometry(rect);
         row->Build();
@@ -61,8 +67,8 @@ bool TRowRealization::Place(int viewTop, int viewHeight, int width, int shiftY)
     const bool rebase = viewTop < FBase || viewTop + viewHeight > FBase + kContentReach;
     if (rebase)
         FBase = std::max(0, viewTop - kContentReach / 2);
-    const QRect area(0, FBase - viewTop + shiftY, width, kContentReach);
-    if (FContent->geometry() != area)
-        FContent->setGeometry(area);
+    FArea = QRect(0, FBase - viewTop + shiftY, width, kContentReach);
+    if (FContent && FContent->geometry() != FArea)
+        FContent->setGeometry(FArea);
     return rebase;
 }

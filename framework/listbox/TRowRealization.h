@@ -40,7 +40,9 @@ public:
     bool Place(int viewTop, int viewHeight, int width, int shiftY);
 
 private:
-    QWidget *FContent;
+    QWidget *FViewport;
+    QWidget *FContent = nullptr;
+    QRect FArea; // where the content widget belongs, made or not yet
     int FBase = 0;
     std::vector<TListBoxRow *> FRows;
     std::vector<TListBoxRow *> FSpare;

@@ -67,7 +67,8 @@ private Q_SLOTS:
                 QCOMPARE(int(firstRemoved->Presentation()->Controls().size()), 4); // two labels, two pictures
                 QCOMPARE(PartOf(firstRemoved, kLabelPart)->Name(), QStringLiteral("Lb_1"));
                 settled = WidgetCount();
-                QVERIFY2(settled - windowWidgets <= 2 * 5, qPrintable(QString::number(settled - windowWidgets)));
+                // Two spare rows of five widgets, and the one that holds the rows.
+                QVERIFY2(settled - windowWidgets <= 2 * 5 + 1, qPrintable(QString::number(settled - windowWidgets)));
                 QVERIFY(!firstRemoved->Row());
             }
             if (cycle % 100 == 0)
