@@ -119,7 +119,6 @@ TDelegateWindow::TDelegateWindow()
     FList->setItemDelegate(new TRowDelegate(FList));
     FList->setUniformItemSizes(true);
     FList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    FList->verticalScrollBar()->setSingleStep(20);
     QObject::connect(FAdd, &QPushButton::clicked, this, [this] { AddRows(2); });
     QObject::connect(FRemove, &QPushButton::clicked, this, [this] {
         const QModelIndex current = FList->currentIndex();

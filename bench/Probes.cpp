@@ -13,6 +13,7 @@
 #include "TLabel.h"
 #include "TListBox.h"
 #include "TListBoxItem.h"
+#include "TListBoxRow.h"
 #include "Unit2.h"
 #include "listbox-items-version.h"
 
@@ -560,27 +561,6 @@ int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps,
     return ok ? 0 : 1;
 }
 
-namespace {
-// The item containers under widget: its children that are not items, and theirs.
-int CountContainers(const QWidget *widget)
-{
-    int count = 0;
-    for (const QObject *child : widget->children())
-        if (child->isWidgetType() && !qobject_cast<const TListBoxItem *>(child)) {
-            ++count;
-            count += CountContainers(static_cast<const QWidget *>(child));
-        }
-    return count;
-}
-
-TBitmapMultiResolution Bitmap(const QString &name)
-{
-    TBitmapMultiResolution bitmap;
-    bitmap.Items.push_back({1.0, name, TPicture::FromFile(QStringLiteral(":/templates/") + name)});
-    return bitmap;
-}
-} // namespace
-
 int RunMemoryProbe(const char *programName, int n)
 {
     TApplication app(programName);
@@ -595,46 +575,28 @@ int RunMemoryProbe(const char *programName, int n)
     ReportValue("all", all);
     ReportValue("resident", double(ResidentBytes() - rssBefore) / n);
 
-    // Each kind alone, built the same way a templated item has it, a tenth as many, in a holder
-    // that is never shown.
-    const int sample = std::max(1, n / 10);
-    QWidget holder;
+    // By kind: the rows (the widgets of the items on screen, near it and current, and the
+    // spare ones: their number times the heap of one row with its four part widgets and its
+    // presentation, built alone, spread over the items), and the rest, the items' own data
+    // (the item, its name, style data and the states of its parts).
     std::int64_t before = HeapBytes();
-    for (int i = 0; i < sample; ++i)
-        new TListBoxItem(&holder);
-    const double item = double(HeapBytes() - before) / sample;
-    ReportValue("item", item);
-
-    const TBitmapMultiResolution diskette = Bitmap(QStringLiteral("save_diskette_floppy_disk.png"));
-    const TBitmapMultiResolution folder = Bitmap(QStringLiteral("folder.png"));
-    before = HeapBytes();
-    for (int i = 0; i < sample; ++i) {
-        auto *parts = new QWidget(&holder);
-        auto *name = new TLabel(parts);
-        name->SetText(QStringLiteral("MyLBitem") + QString::number(i));
-        auto *middle = new TLabel(parts);
-        middle->SetName(QStringLiteral("Lb_") + QString::number(i));
-        middle->SetText(QStringLiteral("Click me!"));
-        middle->SetHint(QStringLiteral("Please, click me im a label"));
-        middle->SetCursor(crHelp);
-        for (const TBitmapMultiResolution *bitmap : {&diskette, &folder}) {
-            auto *image = new TImage(parts);
-            image->SetName(QStringLiteral("Img_") + QString::number(i));
-            image->SetMultiResBitmap(*bitmap);
-            image->SetHint(QStringLiteral("Please, click me im a image"));
-            image->SetCursor(crHelp);
-        }
+    double row = 0;
+    {
+        TListBox alone;
+        auto *item = new TListBoxItem(&alone);
+        item->SetHeight(100);
+        item->SetStyleLookup(QStringLiteral("MyLB_CustomStyle"));
+        before = HeapBytes();
+        // Put into a list not shown, it is realized at once: the list's own view covers it.
+        item->SetParent(&alone);
+        item->RealizedRow();
+        row = double(HeapBytes() - before);
     }
-    // Less the plain widget that holds each set.
-    const std::int64_t partsAndHolders = HeapBytes() - before;
-    before = HeapBytes();
-    for (int i = 0; i < sample; ++i)
-        new QWidget(&holder);
-    const double plainWidget = double(HeapBytes() - before) / sample;
-    const double parts = double(partsAndHolders) / sample - plainWidget;
-    ReportValue("parts", parts);
-    const double containers = double(CountContainers(form.ListBox1->viewport())) * plainWidget / (n + 2);
-    ReportValue("containers", containers);
-    ReportValue("presentation", all - item - parts - containers);
+    ReportValue("row", row);
+    const auto rowWidgets = form.ListBox1->viewport()->findChildren<TListBoxRow *>();
+    const double rows = double(rowWidgets.size()) * row / (n + 2);
+    ReportValue("rows", rows);
+    ReportValue("row_widgets", double(rowWidgets.size()));
+    ReportValue("item", all - rows);
     return ok ? 0 : 1;
 }

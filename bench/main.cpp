@@ -594,12 +594,12 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
             Print(QStringLiteral("  ours at %1 items: not measured: %2").arg(n).arg(s.Texts[prefix + QStringLiteral("skipped")]));
             return;
         }
-        Print(QStringLiteral("  ours at %1 items, heap bytes per item by kind of object: item %2, part widgets %3, "
-                             "containers %4, presentation data %5 (all %6; resident %7)")
+        Print(QStringLiteral("  ours at %1 items, heap bytes per item by kind: items' own data %2, row widgets %3 "
+                             "(%4 rows of %5 bytes; all %6; resident %7)")
                   .arg(n)
-                  .arg(Fixed(med(prefix + QStringLiteral("item")), 0), Fixed(med(prefix + QStringLiteral("parts")), 0),
-                       Fixed(med(prefix + QStringLiteral("containers")), 0),
-                       Fixed(med(prefix + QStringLiteral("presentation")), 0), Fixed(med(prefix + QStringLiteral("all")), 0),
+                  .arg(Fixed(med(prefix + QStringLiteral("item")), 0), Fixed(med(prefix + QStringLiteral("rows")), 0),
+                       Fixed(med(prefix + QStringLiteral("row_widgets")), 0),
+                       Fixed(med(prefix + QStringLiteral("row")), 0), Fixed(med(prefix + QStringLiteral("all")), 0),
                        Fixed(med(prefix + QStringLiteral("resident")), 0)));
     };
     heapRow(QStringLiteral("mem."), c.LimitN);

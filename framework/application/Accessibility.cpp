@@ -5,6 +5,7 @@
 #include "TLabel.h"
 #include "TListBox.h"
 #include "TListBoxItem.h"
+#include "TListBoxRow.h"
 #include "TPanel.h"
 #include "TAnnouncer.h"
 
@@ -86,9 +87,9 @@ public:
             state.offscreen = true;
         }
         // A clickable part of a listed item is a place of the list's keyboard cursor.
-        if (auto *item = qobject_cast<TListBoxItem *>(widget()->parentWidget()); item && item->ListBox()
-                                                                                && Control()->HasOnClick()) {
-            TListBox *list = item->ListBox();
+        if (auto *row = qobject_cast<TListBoxRow *>(widget()->parentWidget());
+            row && row->Item() && row->Item()->ListBox() && Control()->HasOnClick()) {
+            TListBox *list = row->Item()->ListBox();
             state.focusable = true;
             state.focused = list->hasFocus() && list->FocusedPart() == Control();
         }
@@ -115,60 +116,44 @@ public:
     }
 };
 
-// The selection moved from previous to current (either may be null): the items' selected
-// states changed, and a focused list moves the focus with its current item.
-void AnnounceSelection(TListBox *list, TListBoxItem *previous, TListBoxItem *current)
-{
-    if (current == previous)
-        return;
-    QAccessible::State selected;
-    selected.selected = true;
-    if (previous) {
-        QAccessibleStateChangeEvent change(previous, selected);
-        QAccessible::updateAccessibility(&change);
-        // Qt 6.4's AT-SPI bridge drops the state change above; this one reaches the reader.
-        QAccessibleEvent removed(previous, QAccessible::SelectionRemove);
-        QAccessible::updateAccessibility(&removed);
-    }
-    if (!current)
-        return;
-    QAccessibleStateChangeEvent change(current, selected);
-    QAccessible::updateAccessibility(&change);
-    QAccessibleEvent selection(current, QAccessible::Selection);
-    QAccessible::updateAccessibility(&selection);
-    if (list->hasFocus()) {
-        QAccessibleEvent focus(current, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
-}
-
-// The list's children are its items, not its widgets: the items live in hidden containers.
+// The list's children are its realized rows, in list order: the items on screen and the
+// current one, whatever the length of the list, so that a reader looking for the focused child
+// walks a screenful. Rows come and go with ObjectCreated and ObjectDestroyed events (the list
+// sends them); the item count is its help text.
 class AccessibleListBox : public QAccessibleWidget
 {
 public:
     explicit AccessibleListBox(TListBox *list)
         : QAccessibleWidget(list, QAccessible::List)
     {
-        // Qt 6.4 makes the interface when the list is first shown, listener or not; while no
-        // assistive technology is active, the announcement returns at once.
-        FSelectionWatch = QObject::connect(list, &TListBox::OnChange, list,
-                                           [list, previous = QPointer<TListBoxItem>(list->Selected())]() mutable {
-                                               AnnounceSelection(list, previous, list->Selected());
-                                               previous = list->Selected();
-                                           });
     }
-
-    ~AccessibleListBox() override { QObject::disconnect(FSelectionWatch); }
 
     TListBox *List() const { return static_cast<TListBox *>(widget()); }
 
-    int childCount() const override { return List()->Count(); }
-    QAccessibleInterface *child(int index) const override { return InterfaceOf(List()->ItemByIndex(index)); }
+    int childCount() const override { return int(List()->RealizedRows().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const std::vector<TListBoxRow *> rows = List()->RealizedRows();
+        return index >= 0 && size_t(index) < rows.size() ? InterfaceOf(rows[size_t(index)]) : nullptr;
+    }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        auto *item = child ? qobject_cast<TListBoxItem *>(child->object()) : nullptr;
-        return item && item->ListBox() == List() ? item->Index() : -1;
+        auto *row = child ? qobject_cast<TListBoxRow *>(child->object()) : nullptr;
+        if (!row || !row->Item() || row->Item()->ListBox() != List())
+            return -1;
+        const std::vector<TListBoxRow *> rows = List()->RealizedRows();
+        const auto it = std::find(rows.begin(), rows.end(), row);
+        return it == rows.end() ? -1 : int(it - rows.begin());
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Help) {
+            const int count = List()->Count();
+            return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
+        }
+        return QAccessibleWidget::text(t);
     }
 
     QAccessibleInterface *childAt(int x, int y) const override
@@ -176,8 +161,9 @@ public:
         const QWidget *viewport = List()->viewport();
         const QRect view(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
         for (TListBoxItem *item : List()->ItemsOnScreen())
-            if (view.intersected(QRect(item->mapToGlobal(QPoint(0, 0)), item->size())).contains(x, y))
-                return InterfaceOf(item);
+            if (TListBoxRow *row = item->Row())
+                if (view.intersected(QRect(row->mapToGlobal(QPoint(0, 0)), row->size())).contains(x, y))
+                    return InterfaceOf(row);
         return nullptr;
     }
 
@@ -187,24 +173,23 @@ public:
             if (TControl *part = List()->FocusedPart())
                 return InterfaceOf(part);
             if (TListBoxItem *current = List()->Selected())
-                return InterfaceOf(current);
+                return InterfaceOf(current->Row());
         }
         return QAccessibleWidget::focusChild();
     }
-
-private:
-    QMetaObject::Connection FSelectionWatch;
 };
 
 class AccessibleListItem : public AccessibleControl
 {
 public:
-    explicit AccessibleListItem(TListBoxItem *item)
-        : AccessibleControl(item, QAccessible::ListItem)
+    explicit AccessibleListItem(TListBoxRow *row)
+        : AccessibleControl(row, QAccessible::ListItem)
     {
     }
 
-    TListBoxItem *Item() const { return static_cast<TListBoxItem *>(widget()); }
+    TListBoxRow *Row() const { return static_cast<TListBoxRow *>(widget()); }
+    // A row that has let go of its item (it is on its way out) stands for no item.
+    TListBoxItem *Item() const { return Row()->Item() ? Row()->Item() : &NoItem(); }
 
     // An item taken out of its list belongs to no tree.
     QAccessibleInterface *parent() const override { return InterfaceOf(Item()->ListBox()); }
@@ -261,10 +246,8 @@ public:
         TListBox *list = Item()->ListBox();
         if (actionName != pressAction() || !list)
             return;
-        // As the keyboard does: into view first, then select (which raises OnChange).
-        const int index = Item()->Index();
-        list->ScrollToItem(index);
-        list->SetItemIndex(index);
+        // As the keyboard does.
+        list->MakeCurrent(Item()->Index());
     }
 
     QString localizedActionDescription(const QString &actionName) const override
@@ -275,7 +258,13 @@ public:
 private:
     // The parts of the presentation that show, in the order a reader meets them on screen;
     // hidden ones (a slot with nothing to hold) are not offered.
-    std::vector<TControl *> Parts() const { return Item()->PartsInVisualOrder(); }
+    std::vector<TControl *> Parts() const { return Row()->PartsInVisualOrder(); }
+
+    static TListBoxItem &NoItem()
+    {
+        static TListBoxItem none(nullptr);
+        return none;
+    }
 };
 
 } // namespace
@@ -296,8 +285,8 @@ QAccessibleInterface *FrameworkAccessibleFactory(const QString &className, QObje
     // match means the object is of that class or derives from it.
     if (!object || !object->isWidgetType())
         return nullptr;
-    if (className == QLatin1String("TListBoxItem"))
-        return new AccessibleListItem(static_cast<TListBoxItem *>(object));
+    if (className == QLatin1String("TListBoxRow"))
+        return new AccessibleListItem(static_cast<TListBoxRow *>(object));
     if (className == QLatin1String("TListBox"))
         return new AccessibleListBox(static_cast<TListBox *>(object));
     if (className == QLatin1String("TLabel"))

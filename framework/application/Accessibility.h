@@ -16,13 +16,16 @@ class QObject;
 //   control's description is its accessibleDescription, else its Hint. A
 //   control with an OnClick handler offers the Press action, which runs that handler with
 //   the control as Sender, as a pointer click does (deferred to the event loop).
-// - TListBox a List whose children are all its items in list order (not its widget tree, so
-//   the containers that hold the items stay out of sight); TListBoxItem a selectable ListItem
-//   named by its Text, else by the first text of its style data (its name band), whose children are the parts of its
-//   presentation in reading order and whose Press action selects it and scrolls it into
-//   view. When the selection changes, the items announce it (the one that lost it too), and
-//   a focused list moves the focus along; the list's keyboard cursor on a part makes that
-//   part the focused child. A TAnnouncer is a Notification named by what it announces.
+// - TListBox a List whose children are its realized rows in list order (the items on screen,
+//   a screenful either side and the current one: a reader looking for the focused child walks
+//   that, whatever the length of the list), and whose help text is its item count; a
+//   TListBoxRow a selectable ListItem for its item, named by the item's Text, else by the
+//   first text of its style data (its name band), whose children are the parts of its
+//   presentation in reading order and whose Press action makes the item current (selects it
+//   and scrolls it into view). The list itself tells of the selection (the row that lost it
+//   too) and moves the focus along while it has it; the list's keyboard cursor on a part
+//   makes that part the focused child. A TAnnouncer is a Notification named by what it
+//   announces.
 // TButton keeps Qt's push-button interface.
 QAccessibleInterface *FrameworkAccessibleFactory(const QString &className, QObject *object);
 

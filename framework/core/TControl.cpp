@@ -15,6 +15,70 @@ TControl::TControl(QWidget *parent)
 
 TControl::~TControl() = default;
 
+void TControl::SetName(const QString &name)
+{
+    setObjectName(name);
+    if (FState)
+        FState->Name = name;
+}
+
+void TControl::SetHint(const QString &hint)
+{
+    setToolTip(hint);
+    if (FState)
+        FState->Hint = hint;
+}
+
+void TControl::SetClickRoute(QObject *receiver, void (QObject::*method)(QObject *))
+{
+    ApplyClickRoute(receiver, method);
+    if (FState) {
+        FState->Receiver = receiver;
+        FState->Method = method;
+    }
+}
+
+void TControl::ApplyClickRoute(QObject *receiver, void (QObject::*method)(QObject *))
+{
+    if (FReceiver == receiver && FMethod == method && (receiver != nullptr) == HasOnClick())
+        return;
+    disconnect(this, &TControl::OnClick, nullptr, nullptr);
+    FReceiver = receiver;
+    FMethod = method;
+    if (receiver && method)
+        connect(this, &TControl::OnClick, receiver, method);
+}
+
+void TControl::BindState(TControlState *state)
+{
+    FState = nullptr;
+    if (state) {
+        if (objectName() != state->Name)
+            setObjectName(state->Name);
+        if (toolTip() != state->Hint)
+            setToolTip(state->Hint);
+        if (FCursor != state->Cursor)
+            SetCursor(state->Cursor);
+        SetOpacity(state->Opacity);
+        SetRotationAngle(state->RotationAngle);
+        ApplyClickRoute(state->Receiver, state->Receiver ? state->Method : nullptr);
+    }
+    FState = state;
+}
+
+TControlState TControl::CurrentState() const
+{
+    TControlState state;
+    state.Name = objectName();
+    state.Hint = toolTip();
+    state.Cursor = FCursor;
+    state.Opacity = FOpacity;
+    state.RotationAngle = FRotationAngle;
+    state.Receiver = FReceiver;
+    state.Method = FReceiver ? FMethod : nullptr;
+    return state;
+}
+
 void TControl::SetHitTest(bool hitTest)
 {
     FHitTest = hitTest;
@@ -24,6 +88,8 @@ void TControl::SetHitTest(bool hitTest)
 void TControl::SetCursor(TCursor cursor)
 {
     FCursor = cursor;
+    if (FState)
+        FState->Cursor = cursor;
     if (cursor == crDefault)
         unsetCursor();
     else
@@ -36,6 +102,8 @@ void TControl::SetOpacity(double opacity)
     if (qFuzzyCompare(FOpacity, opacity))
         return;
     FOpacity = opacity;
+    if (FState)
+        FState->Opacity = opacity;
     update();
 }
 
@@ -44,6 +112,8 @@ void TControl::SetRotationAngle(double angle)
     if (qFuzzyCompare(FRotationAngle, angle))
         return;
     FRotationAngle = angle;
+    if (FState)
+        FState->RotationAngle = angle;
     update();
 }
 

@@ -6,6 +6,7 @@
 #include <QMarginsF>
 #include <QMetaMethod>
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 
@@ -20,6 +21,20 @@ public:
 
 protected:
     ~TAnimationSource() = default;
+};
+
+// What a control shows and does that outlives its widget: the part of a list row is a widget
+// only while its row is realized, and keeps this in between (see TControl::BindState). The
+// route is a method of the receiver's class taken as one of QObject's, so that one state fits
+// every receiver; it ends with the receiver.
+struct TControlState {
+    QString Name;
+    QString Hint;
+    TCursor Cursor = crDefault;
+    double Opacity = 1.0;
+    double RotationAngle = 0.0;
+    QPointer<QObject> Receiver;
+    void (QObject::*Method)(QObject *) = nullptr;
 };
 
 // Base of the framework's own visual controls. The component name is the QObject objectName;
@@ -48,7 +63,7 @@ public:
     ~TControl() override;
 
     QString Name() const { return objectName(); }
-    void SetName(const QString &name) { setObjectName(name); }
+    void SetName(const QString &name);
 
     QString StyleName() const { return FStyleName; }
     void SetStyleName(const QString &name) { FStyleName = name; }
@@ -66,7 +81,7 @@ public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor cursor);
     QString Hint() const { return toolTip(); }
-    void SetHint(const QString &hint) { setToolTip(hint); }
+    void SetHint(const QString &hint);
 
     double Opacity() const { return FOpacity; }
     void SetOpacity(double opacity);
@@ -80,10 +95,9 @@ public:
     template <class Receiver>
     void SetOnClick(Receiver *receiver, void (Receiver::*method)(QObject *))
     {
-        ClearOnClick();
-        connect(this, &TControl::OnClick, receiver, method);
+        SetClickRoute(receiver, static_cast<void (QObject::*)(QObject *)>(method));
     }
-    void ClearOnClick() { disconnect(this, &TControl::OnClick, nullptr, nullptr); }
+    void ClearOnClick() { SetClickRoute(nullptr, nullptr); }
     bool HasOnClick() const { return isSignalConnected(QMetaMethod::fromSignal(&TControl::OnClick)); }
     // Raises OnClick with this control as Sender, as a click released over it does.
     void Click() { Q_EMIT OnClick(this); }
@@ -94,6 +108,14 @@ public:
 
     // Stops every animation of this control and of its child controls.
     void StopAnimations();
+
+    // Binds the control to state: the control takes on its name, hint, cursor, opacity,
+    // rotation and click route, and from now on writes every change of them into it, so that
+    // another control bound to it later looks and acts the same. Null unbinds; the state
+    // must outlive the binding.
+    void BindState(TControlState *state);
+    // What the control has now, as a state to bind to.
+    TControlState CurrentState() const;
 
 Q_SIGNALS:
     // Raised with this control as Sender when it is clicked.
@@ -109,9 +131,14 @@ protected:
 
 private:
     void RaiseTrigger(const QString &property);
+    void SetClickRoute(QObject *receiver, void (QObject::*method)(QObject *));
+    void ApplyClickRoute(QObject *receiver, void (QObject::*method)(QObject *));
 
     QString FStyleName;
     const TAnimationSource *FAnimationSource = nullptr;
+    TControlState *FState = nullptr;
+    QPointer<QObject> FReceiver;
+    void (QObject::*FMethod)(QObject *) = nullptr;
     double FOpacity = 1.0;
     double FRotationAngle = 0.0;
     TCursor FCursor = crDefault;

@@ -1,6 +1,8 @@
 #include "TListBox.h"
 
 #include "TDialogs.h"
+#include "TListBoxRow.h"
+#include "TListWidgets.h"
 
 #include <QAccessible>
 #include <QCursor>
@@ -18,219 +20,30 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
-// Most children any container of items holds: keeps per-sibling work in Qt bounded.
-constexpr int kFanOut = 64;
-// Container levels between the viewport and the items: 64^3 items before the top level grows.
-constexpr int kLevels = 3;
-// How far down from its top a container on screen reaches: far past anything on screen, so
-// that neither a scroll nor a removal below its top changes its size.
-constexpr int kContainerReach = QWIDGETSIZE_MAX / 2;
 
-// Appending moves the scroll range on every item, but once the slider has shrunk to its
-// smallest the bar no longer looks any different; repainting it anyway cost more than
-// building the item. So a range change repaints only when the bar's look changed since it
-// was last painted.
-class TListScrollBar : public QScrollBar
-{
-public:
-    explicit TListScrollBar(QWidget *parent)
-        : QScrollBar(Qt::Vertical, parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        FPainted = Look();
-        QScrollBar::paintEvent(event);
-    }
-
-    void sliderChange(SliderChange change) override
-    {
-        // Transient bars flash on a change, which only QScrollBar knows how to do.
-        if (change == SliderRangeChange && FPainted && *FPainted == Look()
-            && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this))
-            return;
-        QScrollBar::sliderChange(change);
-    }
-
-private:
-    struct TLook {
-        QRect Slider;
-        bool AtMinimum = false;
-        bool AtMaximum = false;
-        bool operator==(const TLook &other) const
-        {
-            return Slider == other.Slider && AtMinimum == other.AtMinimum && AtMaximum == other.AtMaximum;
-        }
-    };
-
-    TLook Look() const
-    {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
-                option.sliderPosition <= option.minimum, option.sliderPosition >= option.maximum};
-    }
-
-    std::optional<TLook> FPainted;
-};
-
-// The keyboard's mark on a focused list that has no current item: a frame along the inside of
-// the viewport, over the items (it lies on the viewport, as its sibling), in the list's text
-// colour, which its palette keeps far from its base.
-class TListFocusFrame : public QWidget
-{
-public:
-    explicit TListFocusFrame(QWidget *list)
-        : QWidget(list)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const int width = 2;
-        painter.setPen(QPen(parentWidget()->palette().color(QPalette::Text), width));
-        painter.drawRect(QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
-    }
-};
-} // namespace
-
-// The tree of plain widgets that holds the list's items: kLevels levels of containers, each
-// with at most kFanOut children, so that no per-sibling work in Qt grows with the list. Items
-// are appended to the newest leaf container in list order, so the items of one container are
-// consecutive rows. A leaf container that holds items on screen starts at the top of its first
-// row, on screen or not, and reaches far down (kContainerReach); the containers above it
-// start at the top of their first leaf on screen and reach as far; the others are folded to
-// an empty rect. A container reaches into the rows of the containers after it, but those lie
-// above it and start no higher than their own rows, so hit-testing still finds the right item.
-// Since neither a scroll nor a removal below its first row moves a container, the items in it
-// keep their place: a scroll moves the top containers with the pixels, and only the items
-// that come into view are placed; a removal moves only the items below it.
-//
-// Removed items go to one holder beside the viewport that is never shown. Hiding a widget makes
-// Qt's repaint manager visit all its descendants, hidden ones too; in the holder, removed
-// items are outside every tree that is ever shown or hidden, so they cost nothing once removed.
-class TItemContainers
-{
-public:
-    TItemContainers(QWidget *list, QWidget *viewport)
-        : FViewport(viewport), FRemoved(new QWidget(list)), FAppendChain(size_t(kLevels), nullptr)
-    {
-        FRemoved->hide();
-    }
-
-    // Keeps a removed item, hidden, where no show or hide of the list's containers reaches it.
-    void Retire(TListBoxItem *item) { item->setParent(FRemoved); }
-
-    // The leaf container that takes the next item; full containers are followed by new ones.
-    QWidget *ForNewItem()
-    {
-        // FAppendChain[0] is the leaf, FAppendChain[k] its ancestor k levels up; the top level
-        // sits in the viewport.
-        int level = 0;
-        while (level < kLevels && (!FAppendChain[size_t(level)] || FAppendChain[size_t(level)]->children().size() >= kFanOut))
-            ++level;
-        for (int k = std::min(level, kLevels) - 1; k >= 0; --k) {
-            QWidget *parent = k + 1 < kLevels ? FAppendChain[size_t(k + 1)] : FViewport;
-            auto *container = new QWidget(parent);
-            container->hide();
-            FAppendChain[size_t(k)] = container;
-        }
-        return FAppendChain[0];
-    }
-
-    // Whether an item in container may be appended after an item in lastContainer and keep
-    // the rows of each container consecutive.
-    bool KeepsOrder(const QWidget *container, const QWidget *lastContainer) const
-    {
-        return !lastContainer || container == lastContainer;
-    }
-
-    // Shows the containers of the items on screen, folds the ones no longer needed, and places
-    // the items. rows: per item, its rect in viewport coordinates; runs: per item, the area of
-    // its leaf container. Only what changed is moved. Returns the items that were hidden
-    // before.
-    QVector<TListBoxItem *> Show(const QVector<TListBoxItem *> &items, const QVector<QRect> &rows, const QVector<QRect> &runs)
-    {
-        QVector<TListBoxItem *> shown;
-        QVector<QPair<QWidget *, QRect>> areas;
-        auto areaOf = [&areas](QWidget *container) -> QRect * {
-            for (auto &area : areas)
-                if (area.first == container)
-                    return &area.second;
-            return nullptr;
-        };
-        for (int i = 0; i < items.size(); ++i) {
-            QWidget *leaf = items[i]->parentWidget();
-            if (!areaOf(leaf))
-                areas.push_back({leaf, runs[i]});
-            for (QWidget *c = leaf->parentWidget(); c && c != FViewport; c = c->parentWidget()) {
-                if (QRect *area = areaOf(c))
-                    area->moveTop(std::min(area->top(), runs[i].top()));
-                else
-                    areas.push_back({c, runs[i]});
-            }
-        }
-        // A container no longer needed is folded to nothing rather than hidden: hiding one makes
-        // Qt's repaint manager visit every widget under it (thousands of items for an upper
-        // level), while a folded container is passed over by paint and hit-testing alike. Its
-        // items were hidden one by one already.
-        for (QWidget *container : std::as_const(FOnScreen))
-            if (!areaOf(container))
-                container->setGeometry(QRect());
-        FOnScreen.clear();
-        for (const auto &area : std::as_const(areas)) {
-            QWidget *parent = area.first->parentWidget();
-            const QRect *parentArea = parent == FViewport ? nullptr : areaOf(parent);
-            const QRect placed = parentArea ? area.second.translated(-parentArea->topLeft()) : area.second;
-            if (area.first->geometry() != placed)
-                area.first->setGeometry(placed);
-            if (area.first->isHidden())
-                area.first->show();
-            FOnScreen.push_back(area.first);
-        }
-        for (int i = 0; i < items.size(); ++i) {
-            const QRect placed = rows[i].translated(-areaOf(items[i]->parentWidget())->topLeft());
-            if (items[i]->geometry() != placed)
-                items[i]->setGeometry(placed);
-            if (items[i]->isHidden()) {
-                items[i]->show();
-                shown.push_back(items[i]);
-            }
-        }
-        return shown;
-    }
-
-private:
-    QWidget *FViewport;
-    QWidget *FRemoved; // holds removed items; never shown
-    std::vector<QWidget *> FAppendChain; // containers that take the next new item, leaf first
-    QVector<QWidget *> FOnScreen;
-};
 
 TListBox::TListBox(QWidget *parent)
     : QAbstractScrollArea(parent)
     , TAlignedWidget(this)
-    , FContainers(std::make_unique<TItemContainers>(this, viewport()))
+    , FPointer(viewport())
 {
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBar(new TListScrollBar(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    verticalScrollBar()->setSingleStep(20);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     FFocusFrame = new TListFocusFrame(this);
+    FItemOwner = new QObject(this);
+    FItemOwner->setObjectName(QStringLiteral("items"));
+    FRealization = std::make_unique<TRowRealization>(viewport());
 }
 
 TListBox::~TListBox()
 {
-    // The items go with the containers once this part of the list is gone: let them know.
+    // The rows go first, while their items are still here; the items, children of the list
+    // like any it owns, go after this part of the list: let them know.
+    FRealization.reset();
     for (TListBoxItem *item : FItems)
         item->FList = nullptr;
     FItems.clear();
@@ -243,29 +56,81 @@ TListBoxItem *TListBox::ItemByIndex(int index) const
 
 TListBoxItem *TListBox::Selected() const
 {
-    return ItemByIndex(FItemIndex);
+    return ItemByIndex(FCursor.Item());
+}
+
+std::vector<TListBoxRow *> TListBox::RealizedRows() const
+{
+    std::vector<TListBoxRow *> rows;
+    for (TListBoxRow *row : FRealization->Rows())
+        if (row->Item()->ListBox() == this)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end(),
+              [](const TListBoxRow *a, const TListBoxRow *b) { return a->Item()->Index() < b->Item()->Index(); });
+    return rows;
 }
 
 void TListBox::SetItemIndex(int index)
 {
     if (index < -1 || index >= Count())
         index = -1;
-    if (index == FItemIndex)
+    if (index == FCursor.Item())
         return;
     TListBoxItem *previous = Selected();
-    FFocusedPart = nullptr;
-    FItemIndex = index;
-    if (previous)
-        previous->SelectionChanged();
+    FCursor.SetItem(index);
+    // The current item is always realized: the keyboard, its focus mark and assistive
+    // technology all reach it through its row.
     if (TListBoxItem *current = Selected())
-        current->SelectionChanged();
-    UpdateFocusFrame();
-    Q_EMIT OnChange(this);
+        Realize(current);
+    SelectionMoved(previous);
 }
 
-QWidget *TListBox::ContainerForNewItem()
+void TListBox::MakeCurrent(int index)
 {
-    return FContainers->ForNewItem();
+    // Selected first: the new current item, coming into view, is then repainted with the strip
+    // the scroll exposes instead of in a second pass of its own.
+    SetItemIndex(index);
+    ScrollToItem(FCursor.Item());
+}
+
+void TListBox::SelectionMoved(TListBoxItem *previous)
+{
+    if (previous && previous->FRow)
+        previous->FRow->SelectionChanged();
+    TListBoxItem *current = Selected();
+    if (current && current->FRow)
+        current->FRow->SelectionChanged();
+    UpdateFocusFrame();
+    Q_EMIT OnChange(this);
+    // The handler may have changed the selection again: what is told is where it is now.
+    // Qt 6.4's AT-SPI bridge drops a state change of "selected"; the SelectionRemove and
+    // Selection events reach the reader. Rows not realized are told nothing.
+    if (!QAccessible::isActive())
+        return;
+    TListBoxRow *previousRow = FAnnouncedRow;
+    current = Selected();
+    TListBoxRow *currentRow = current ? current->FRow : nullptr;
+    if (previousRow == currentRow)
+        return;
+    FAnnouncedRow = currentRow;
+    QAccessible::State selected;
+    selected.selected = true;
+    if (previousRow) {
+        QAccessibleStateChangeEvent change(previousRow, selected);
+        QAccessible::updateAccessibility(&change);
+        QAccessibleEvent removed(previousRow, QAccessible::SelectionRemove);
+        QAccessible::updateAccessibility(&removed);
+    }
+    if (!currentRow)
+        return;
+    QAccessibleStateChangeEvent change(currentRow, selected);
+    QAccessible::updateAccessibility(&change);
+    QAccessibleEvent selection(currentRow, QAccessible::Selection);
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(currentRow, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void TListBox::Append(TListBoxItem *item)
@@ -274,14 +139,6 @@ void TListBox::Append(TListBoxItem *item)
         return;
     if (item->FList)
         item->FList->RemoveObject(item);
-    // An item made before the last one, or owned elsewhere, moves to the newest container.
-    if (!FContainers->KeepsOrder(item->parentWidget(), FItems.empty() ? nullptr : FItems.back()->parentWidget())) {
-        QWidget *container = FContainers->ForNewItem();
-        if (item->parentWidget() != container) {
-            item->setParent(container);
-            item->hide();
-        }
-    }
     const int top = FRows.ContentHeight();
     item->FList = this;
     item->FIndex = Count();
@@ -293,60 +150,102 @@ void TListBox::Append(TListBoxItem *item)
     const int viewTop = verticalScrollBar()->value();
     if (top < viewTop + viewport()->height() && FRows.ContentHeight() > viewTop)
         UpdateItemsOnScreen();
-    // Assistive technology learns of the new child of the list (nothing to do while none is
-    // listening; the item's interface is made only then).
-    if (QAccessible::isActive()) {
-        QAccessibleEvent created(item, QAccessible::ObjectCreated);
-        QAccessible::updateAccessibility(&created);
-    }
 }
 
 void TListBox::RemoveObject(TListBoxItem *item)
 {
     if (item && item->FList == this)
-        Take(item, true);
+        Take(item);
 }
 
 void TListBox::ForgetItem(TListBoxItem *item)
 {
     if (item && item->FList == this)
-        Take(item, false);
+        Take(item);
 }
 
-void TListBox::Take(TListBoxItem *item, bool keep)
+void TListBox::Take(TListBoxItem *item)
 {
     const int index = IndexOf(item);
-    // Told while the item still names the list as its parent: that is where it leaves from.
-    if (QAccessible::isActive()) {
-        QAccessibleEvent gone(item, QAccessible::ObjectDestroyed);
-        QAccessible::updateAccessibility(&gone);
-    }
+    TListBoxItem *previous = Selected();
+    const bool selectionLost = previous == item;
+    if (TListBoxRow *row = item->FRow)
+        Unrealize(row);
     FItems.erase(FItems.begin() + index);
     FRows.Remove(index);
     FNumberedUpTo = std::min(FNumberedUpTo, index);
+    FCursor.Removed(index);
     item->FList = nullptr;
     item->FIndex = -1;
-    item->StopAnimations();
-    item->hide();
-    // Before OnChange, whose handler may put the item back into the list.
-    if (keep)
-        FContainers->Retire(item);
     FOnScreen.removeOne(item);
-    const bool selectionLost = FItemIndex == index;
-    if (FItemIndex > index)
-        --FItemIndex;
-    else if (selectionLost)
-        FItemIndex = -1;
-    if (selectionLost) {
-        FFocusedPart = nullptr;
-        item->SelectionChanged();
-    }
     UpdateScrollRange();
     UpdateItemsOnScreen();
+    // Before OnChange, whose handler may put the item back into the list.
     if (selectionLost) {
-        UpdateFocusFrame();
         NotifyFocusedChild();
-        Q_EMIT OnChange(this);
+        SelectionMoved(nullptr);
+    }
+}
+
+TListBoxRow *TListBox::Realize(TListBoxItem *item)
+{
+    if (item->FRow)
+        return item->FRow;
+    // A removed item of the list's own is realized too (its parts can still be asked for),
+    // hidden and in no row.
+    const QRect rect = item->FList == this ? RowRect(IndexOf(item))
+                                           : QRect(0, 0, viewport()->width(), int(item->Height()));
+    // While assistive technology listens, rows are not reused: a reader keeps what it learnt
+    // of an object, and a row shown again for another item would be the old one to it.
+    TListBoxRow *row = FRealization->Realize(item, rect, !QAccessible::isActive());
+    DropRowsLater();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent created(row, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&created);
+    }
+    return row;
+}
+
+void TListBox::Unrealize(TListBoxRow *row)
+{
+    // Told while the row is still one of the list's: that is where it leaves from.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent gone(row, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&gone);
+    }
+    FRealization->Unrealize(row, !QAccessible::isActive());
+}
+
+void TListBox::DropRowsLater()
+{
+    if (FDropPending)
+        return;
+    FDropPending = true;
+    QMetaObject::invokeMethod(this, &TListBox::DropRows, Qt::QueuedConnection);
+}
+
+void TListBox::DropRows()
+{
+    FDropPending = false;
+    // Rows within a screenful of the view stay: a scroll back, or the next key, shows them
+    // as they are. The rest go, but for the current item's.
+    int first = Count();
+    int last = -1;
+    for (TListBoxItem *item : std::as_const(FOnScreen)) {
+        first = std::min(first, item->FIndex);
+        last = std::max(last, item->FIndex);
+    }
+    const int near = std::max(1, int(FOnScreen.size()));
+    const TListBoxItem *current = Selected();
+    const std::vector<TListBoxRow *> rows = FRealization->Rows();
+    for (size_t i = rows.size(); i-- > 0;) {
+        TListBoxRow *row = rows[i];
+        const TListBoxItem *item = row->Item();
+        if (item == current || !row->isHidden())
+            continue;
+        const int index = item->FList == this ? IndexOf(item) : -1;
+        if (index < 0 || index < first - near || index > last + near)
+            Unrealize(row);
     }
 }
 
@@ -360,13 +259,15 @@ void TListBox::ItemHeightChanged(TListBoxItem *item)
     // An item below the view moves nothing on screen: new items take their height there.
     if (FRows.Top(index) < verticalScrollBar()->value() + viewport()->height())
         UpdateItemsOnScreen();
+    else if (item->FRow)
+        item->FRow->setGeometry(RowRect(index));
 }
 
 int TListBox::IndexOf(const TListBoxItem *item) const
 {
     // The selected item and the items on screen (numbered as they are placed) are the ones
     // asked about: a press, a removal.
-    for (const int known : {item->FIndex, FItemIndex})
+    for (const int known : {item->FIndex, FCursor.Item()})
         if (known >= 0 && known < Count() && FItems[size_t(known)] == item)
             return known;
     // Every item before FNumberedUpTo passed the check above, so this one lies after it.
@@ -382,7 +283,7 @@ int TListBox::IndexOf(const TListBoxItem *item) const
 void TListBox::ItemPressed(TListBoxItem *item)
 {
     setFocus(Qt::MouseFocusReason);
-    SetItemIndex(item->Index());
+    MakeCurrent(item->Index());
 }
 
 void TListBox::ScrollToItem(int index)
@@ -400,25 +301,27 @@ void TListBox::ScrollToItem(int index)
 
 TControl *TListBox::FocusedPart() const
 {
-    // A part that its item no longer shows (a presentation built again) is not a place.
-    TControl *part = FFocusedPart;
     TListBoxItem *current = Selected();
-    return part && current && part->parentWidget() == current && !part->isHidden() && part->HasOnClick() ? part
-                                                                                                     : nullptr;
+    if (!FCursor.OnPart() || !current || !current->FRow)
+        return nullptr;
+    const std::vector<TControl *> parts = current->ClickableParts();
+    return size_t(FCursor.Part()) < parts.size() ? parts[size_t(FCursor.Part())] : nullptr;
 }
 
 void TListBox::SetFocusedPart(TControl *part)
 {
     TListBoxItem *current = Selected();
-    if (part && (!current || part->parentWidget() != current || part->isHidden() || !part->HasOnClick()))
-        part = nullptr;
-    if (current)
-        ScrollToItem(FItemIndex);
-    if (part == FocusedPart())
+    if (!current)
         return;
-    FFocusedPart = part;
-    if (current)
-        current->update();
+    MakeCurrent(FCursor.Item());
+    const std::vector<TControl *> parts = current->ClickableParts();
+    const auto at = std::find(parts.begin(), parts.end(), part);
+    const TPartCursor before = FCursor;
+    FCursor.SetPart(at == parts.end() ? -1 : int(at - parts.begin()), int(parts.size()));
+    if (FCursor == before)
+        return;
+    if (current->FRow)
+        current->FRow->update();
     NotifyFocusedChild();
 }
 
@@ -428,14 +331,14 @@ bool TListBox::MovePartCursor(int step)
     if (!current)
         return false;
     // A key for the current item shows it, as the arrow keys do.
-    ScrollToItem(FItemIndex);
-    const std::vector<TControl *> parts = current->ClickableParts();
-    const auto at = std::find(parts.begin(), parts.end(), FocusedPart());
-    const int position = at == parts.end() ? -1 : int(at - parts.begin());
-    const int next = position + step;
-    if (next < -1 || next >= int(parts.size()))
+    MakeCurrent(FCursor.Item());
+    const int partCount = int(current->ClickableParts().size());
+    FCursor.PartsChanged(partCount);
+    if (!FCursor.Move(step, partCount))
         return false;
-    SetFocusedPart(next < 0 ? nullptr : parts[size_t(next)]);
+    if (current->FRow)
+        current->FRow->update();
+    NotifyFocusedChild();
     return true;
 }
 
@@ -492,7 +395,7 @@ void TListBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     const int last = Count() - 1;
-    const int current = FItemIndex;
+    const int current = FCursor.Item();
     const int viewTop = verticalScrollBar()->value();
     const int viewHeight = viewport()->height();
     int next = current;
@@ -508,11 +411,9 @@ void TListBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    // Selected first: the new current item, coming into view, is then repainted with the strip
-    // the scroll exposes instead of in a second pass of its own.
-    SetItemIndex(next);
-    ScrollToItem(next);
+    MakeCurrent(next);
 }
+
 
 void TListBox::resizeEvent(QResizeEvent *event)
 {
@@ -531,26 +432,25 @@ void TListBox::showEvent(QShowEvent *event)
 
 void TListBox::scrollContentsBy(int dx, int dy)
 {
-    // The pixels on screen and the containers of the items move together; what comes into
-    // view is painted, and only the items that come into view are placed.
-    // The items that come into view are shown first, where they are before the move: outside
+    // The pixels on screen and the rows move together; what comes into view is painted.
+    // The rows that come into view are shown first, where they are before the move: outside
     // the view, so showing them asks for no paint of its own, and the move brings them into
     // the strip that the scroll repaints. Those that leave the view are hidden after it, once
     // they are out of sight.
     const QVector<TListBoxItem *> before = FOnScreen;
-    const QVector<TListBoxItem *> shown = PlaceItemsOnScreen(QPoint(-dx, -dy));
+    const QVector<TListBoxRow *> shown = PlaceItemsOnScreen(QPoint(-dx, -dy));
     viewport()->scroll(dx, dy);
-    // Qt asks for a later repaint of every widget it shows; what the new items show of
+    // Qt asks for a later repaint of every widget it shows; what the new rows show of
     // themselves lies in the strip the scroll repaints, which would be painted twice.
-    for (TListBoxItem *item : shown) {
-        QCoreApplication::removePostedEvents(item, QEvent::UpdateLater);
-        const QList<QWidget *> parts = item->findChildren<QWidget *>();
+    for (TListBoxRow *row : shown) {
+        QCoreApplication::removePostedEvents(row, QEvent::UpdateLater);
+        const QList<QWidget *> parts = row->findChildren<QWidget *>();
         for (QWidget *part : parts)
             QCoreApplication::removePostedEvents(part, QEvent::UpdateLater);
     }
     HideItemsLeft(before);
     KeepPartCursorOnScreen();
-    FollowPointerLater();
+    FPointer.Later();
 }
 
 void TListBox::initStyleOption(QStyleOptionFrame *option) const
@@ -566,9 +466,9 @@ void TListBox::focusInEvent(QFocusEvent *event)
     // Tabbing into the list lands on the current item; the window coming back (a message box
     // closed) finds the keyboard where it was, on the part that opened the box.
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-        FFocusedPart = nullptr;
-    if (TListBoxItem *current = Selected())
-        current->update();
+        FCursor.ToItem();
+    if (TListBoxItem *current = Selected(); current && current->FRow)
+        current->FRow->update();
     UpdateFocusFrame();
     // Qt tells assistive technology that the list has the focus once this returns; what the
     // keyboard is on inside the list is told after that, or the list's own event would hide it.
@@ -579,8 +479,8 @@ void TListBox::focusInEvent(QFocusEvent *event)
 void TListBox::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    if (TListBoxItem *current = Selected())
-        current->update();
+    if (TListBoxItem *current = Selected(); current && current->FRow)
+        current->FRow->update();
     UpdateFocusFrame();
 }
 
@@ -590,7 +490,8 @@ void TListBox::NotifyFocusedChild()
         return;
     QObject *target = FocusedPart();
     if (!target)
-        target = Selected();
+        if (TListBoxItem *current = Selected())
+            target = current->FRow;
     if (!target)
         target = this;
     QAccessibleEvent focus(target, QAccessible::Focus);
@@ -609,8 +510,8 @@ void TListBox::UpdateFocusFrame()
 
 void TListBox::KeepPartCursorOnScreen()
 {
-    if (FFocusedPart && !FOnScreen.contains(Selected())) {
-        FFocusedPart = nullptr;
+    if (FCursor.OnPart() && !FOnScreen.contains(Selected())) {
+        FCursor.ToItem();
         NotifyFocusedChild();
     }
 }
@@ -620,6 +521,9 @@ void TListBox::UpdateScrollRange()
     QScrollBar *bar = verticalScrollBar();
     const int maximum = std::max(0, FRows.ContentHeight() - viewport()->height());
     bar->setPageStep(std::max(1, viewport()->height()));
+    // A step of the wheel or an arrow of the bar is a row, as a list view of items of that
+    // size steps (the first row's height; 20 px for a list with none).
+    bar->setSingleStep(Count() > 0 && FRows.Height(0) > 0 ? FRows.Height(0) : 20);
     // The scroll area lays out its bars again at the next turn of the loop after every change
     // of the range, which cost a tenth of adding an item. Only a change that shows or hides
     // the bar, or moves the view, needs that.
@@ -628,9 +532,17 @@ void TListBox::UpdateScrollRange()
     bar->setRange(0, maximum);
 }
 
-QRect TListBox::ItemRectInViewport(int index) const
+QRect TListBox::RowRect(int index) const
 {
-    return QRect(0, FRows.Top(index) - verticalScrollBar()->value(), viewport()->width(), FRows.Height(index));
+    return QRect(0, FRows.Top(index) - FRealization->Base(), viewport()->width(), FRows.Height(index));
+}
+
+void TListBox::PlaceContent(int shiftY)
+{
+    if (FRealization->Place(verticalScrollBar()->value(), viewport()->height(), viewport()->width(), shiftY))
+        for (TListBoxRow *row : FRealization->Rows())
+            if (row->Item()->ListBox() == this)
+                row->setGeometry(RowRect(IndexOf(row->Item())));
 }
 
 void TListBox::UpdateItemsOnScreen()
@@ -639,91 +551,71 @@ void TListBox::UpdateItemsOnScreen()
     PlaceItemsOnScreen(QPoint());
     HideItemsLeft(before);
     KeepPartCursorOnScreen();
-    FollowPointerLater();
+    FPointer.Later();
 }
 
 void TListBox::HideItemsLeft(const QVector<TListBoxItem *> &before)
 {
+    bool hidden = false;
     for (TListBoxItem *item : before)
-        if (!FOnScreen.contains(item))
-            item->hide();
+        if (item->FRow && item->FList == this && !FOnScreen.contains(item)) {
+            item->FRow->hide();
+            hidden = true;
+        }
+    if (hidden)
+        DropRowsLater();
 }
 
-QVector<TListBoxItem *> TListBox::PlaceItemsOnScreen(const QPoint &shift)
+QVector<TListBoxRow *> TListBox::PlaceItemsOnScreen(const QPoint &shift)
 {
     const int viewTop = verticalScrollBar()->value();
     const int height = viewport()->height();
 
+    PlaceContent(shift.y());
     QVector<TListBoxItem *> onScreen;
-    QVector<QRect> rows;
-    QVector<QRect> runs;
-    // The rows of the leaf container last looked at: consecutive items share it.
-    const QWidget *leaf = nullptr;
-    QRect run;
+    QVector<TListBoxRow *> shown;
     for (int i = std::max(0, FRows.IndexAt(viewTop)); i < Count() && FRows.Top(i) < viewTop + height; ++i)
-        if (FRows.Height(i) > 0) {
-            TListBoxItem *item = FItems[size_t(i)];
-            item->FIndex = i;
-            if (item->parentWidget() != leaf) {
-                leaf = item->parentWidget();
-                run = LeafArea(leaf, item, i);
+            if (FRows.Height(i) > 0) {
+                TListBoxItem *item = FItems[size_t(i)];
+                item->FIndex = i;
+                onScreen.push_back(item);
+                TListBoxRow *row = Realize(item);
+                const QRect rect = RowRect(i);
+                if (row->geometry() != rect)
+                    row->setGeometry(rect);
+                if (row->isHidden()) {
+                    row->show();
+                    shown.push_back(row);
+                }
             }
-            onScreen.push_back(item);
-            rows.push_back(ItemRectInViewport(i).translated(shift));
-            runs.push_back(run.translated(shift));
-        }
     FOnScreen = onScreen;
-    return FContainers->Show(onScreen, rows, runs);
+    return shown;
 }
 
-QRect TListBox::LeafArea(const QWidget *leaf, const TListBoxItem *item, int index) const
+void TListBox::NotifyRow(TListBoxItem *item, QAccessible::Event event)
 {
-    // The items of a leaf are consecutive rows, in the order of its children; an item being
-    // destroyed may still be a child, but is no longer a row.
-    int before = 0;
-    for (const QObject *child : leaf->children()) {
-        if (child == item)
-            break;
-        const auto *other = qobject_cast<const TListBoxItem *>(child);
-        if (other && other->FList == this)
-            ++before;
-    }
-    return QRect(0, FRows.Top(index - before) - verticalScrollBar()->value(), viewport()->width(), kContainerReach);
-}
-
-void TListBox::FollowPointerLater()
-{
-    // Only a pointer that Qt last saw over the list can have had items moved under it; the
-    // moves of one pass (a removal that also scrolls) share one look at the pointer.
-    if (FFollowPending || !viewport()->underMouse())
+    if (!QAccessible::isActive() || !item || !item->FRow)
         return;
-    FFollowPending = true;
-    QMetaObject::invokeMethod(this, &TListBox::FollowPointer, Qt::QueuedConnection);
-}
-
-void TListBox::FollowPointer()
-{
-    FFollowPending = false;
-    QWindow *window = this->window()->windowHandle();
-    if (!window || !isVisible() || QGuiApplication::mouseButtons() != Qt::NoButton)
-        return;
-    // A move to where the pointer is lets Qt do what a real move does: one hit test, Leave
-    // and Enter for the parts that changed, their cursor, and the hint timer.
-    const QPoint global = QCursor::pos(window->screen());
-    const QPoint local = window->mapFromGlobal(global);
-    if (!QRect(QPoint(), window->size()).contains(local))
-        return; // the window went from under the pointer: its own Leave follows
-    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, QGuiApplication::keyboardModifiers());
-    QCoreApplication::sendEvent(window, &move);
+    QAccessibleEvent notice(item->FRow, event);
+    QAccessible::updateAccessibility(&notice);
 }
 
 // The item's side of its dealings with the list.
 
-QWidget *TListBoxItem::InitialParentFor(QObject *owner)
+TListBoxItem::TListBoxItem(QObject *owner)
+    : QObject(qobject_cast<TListBox *>(owner) ? static_cast<TListBox *>(owner)->ItemOwner() : owner)
 {
-    if (auto *list = qobject_cast<TListBox *>(owner))
-        return list->ContainerForNewItem();
-    return qobject_cast<QWidget *>(owner);
+}
+
+TListBox *TListBoxItem::Owner() const
+{
+    QObject *owner = parent();
+    return owner ? qobject_cast<TListBox *>(owner->parent()) : nullptr;
+}
+
+TListBoxItem::~TListBoxItem()
+{
+    LeaveList();
 }
 
 void TListBoxItem::SetParent(TListBox *list)
@@ -735,8 +627,6 @@ void TListBoxItem::SetParent(TListBox *list)
         return;
     }
     list->Append(this);
-    if (FNeedStyle || (!FStyleLookup.isEmpty() && !FPresentation))
-        ApplyStyleLookup();
 }
 
 void TListBoxItem::LeaveList()
@@ -755,34 +645,20 @@ bool TListBoxItem::IsSelected() const
     return FList && FList->Selected() == this;
 }
 
-bool TListBoxItem::ShowsFocus() const
+void TListBoxItem::SetHeight(double height)
 {
-    return IsSelected() && FList->hasFocus();
-}
-
-TControl *TListBoxItem::FocusedPart() const
-{
-    TControl *part = FList ? FList->FocusedPart() : nullptr;
-    return part && part->parentWidget() == this ? part : nullptr;
-}
-
-int TListBoxItem::ListRowWidth() const
-{
-    return FList ? FList->viewport()->width() : width();
-}
-
-void TListBoxItem::DesignRectChanged()
-{
+    if (FHeight == height)
+        return;
+    FHeight = height;
     if (FList)
         FList->ItemHeightChanged(this);
 }
 
-void TListBoxItem::mousePressEvent(QMouseEvent *event)
+TListBoxRow *TListBoxItem::RealizedRow() const
 {
-    if (event->button() == Qt::LeftButton && FList) {
-        event->accept();
-        FList->ItemPressed(this);
-        return;
-    }
-    TControl::mousePressEvent(event);
+    if (FRow)
+        return FRow;
+    // A removed item is realized by the list that owns it.
+    TListBox *list = FList ? FList : Owner();
+    return list ? list->Realize(const_cast<TListBoxItem *>(this)) : nullptr;
 }

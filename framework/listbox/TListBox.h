@@ -3,26 +3,32 @@
 #include "FrameworkTypes.h"
 #include "TAlignedLayout.h"
 #include "TListBoxItem.h"
+#include "TPartCursor.h"
+#include "TPointerRecheck.h"
 #include "TRowGeometry.h"
+#include "TRowRealization.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QPointer>
 #include <QVector>
 
 #include <memory>
 #include <vector>
 
-class TItemContainers;
+class TListBoxRow;
 
-// A vertical list of items. Items are placed one under the other in the order they were
-// appended; only those that intersect the visible area are shown and placed, so paint and
-// hit-testing never see the rest, and appending costs the same at any length. Item widgets
-// sit in a tree of containers that hold at most a fixed number of children each; that tree is
-// the list's own business (TItemContainers, in TListBox.cpp).
+// A vertical list of items. Items are light data (TListBoxItem); only the items on screen, the
+// current one and one whose part someone asked for are realized as row widgets (TListBoxRow),
+// children of the viewport, and a row no longer needed goes once the event being handled is
+// done. Paint, hit-testing and assistive technology see only the realized rows, and appending
+// costs the same at any length. Where the rows lie is kept by TRowGeometry, where the keyboard
+// is by TPartCursor.
 //
 // OnChange is raised whenever the selected item changes: by a click, by the keyboard (Up,
 // Down, Home, End, Page Up, Page Down) or by SetItemIndex, and when the selected item is
-// taken out of the list.
+// taken out of the list. Each of those but SetItemIndex goes through MakeCurrent: select,
+// then scroll the item into view.
 //
 // The list keeps the keyboard focus for its items' parts too: within the current item, Right
 // and Tab move a part cursor over the parts that take clicks, left to right, Left and
@@ -31,7 +37,7 @@ class TItemContainers;
 // takes; once for a held key), Escape puts the cursor back on the item. A new current item, or a current item that
 // leaves the screen or the list, takes the cursor back to the item (or to the list).
 // Assistive technology is told where the keyboard is (a Focus event for the part, the item or
-// the list) and of items that come into the list or leave it.
+// the list), of selection changes, and of rows that are realized or go.
 class TListBox : public QAbstractScrollArea, public TAlignedWidget, public TTabOrdered
 {
     Q_OBJECT
@@ -56,15 +62,24 @@ public:
     // The selected item, or null.
     TListBoxItem *Selected() const;
     // Zero-based index of the selected item, -1 when none is selected.
-    int ItemIndex() const { return FItemIndex; }
+    int ItemIndex() const { return FCursor.Item(); }
+    // Selects the item at index (anything out of range: none), without scrolling.
     void SetItemIndex(int index);
-    // Takes the item out of the list and off the screen without destroying it; the list keeps
-    // owning it until the list itself is released, hidden in a holder that is never shown.
+    // Selects the item at index and scrolls it into view: what keys, the pointer, assistive
+    // technology and the part cursor do.
+    void MakeCurrent(int index);
+    // Takes the item out of the list and off the screen without destroying it; whoever owns it
+    // keeps it (the list keeps the items it owns until the list itself is released).
     void RemoveObject(TListBoxItem *item);
     // Scrolls as little as needed for the item at index to be fully visible.
     void ScrollToItem(int index);
     // The items on screen now, top to bottom.
     QVector<TListBoxItem *> ItemsOnScreen() const { return FOnScreen; }
+    // The realized rows, in list order: the items on screen, the current one, and those whose
+    // parts were asked for in the event being handled.
+    std::vector<TListBoxRow *> RealizedRows() const;
+    // Where the keyboard is.
+    const TPartCursor &PartCursor() const { return FCursor; }
     // The clickable part of the current item that the keyboard is on; null when it is on the
     // item itself or there is no current item.
     TControl *FocusedPart() const;
@@ -90,11 +105,13 @@ protected:
 private:
     // What items ask of their list.
     friend class TListBoxItem;
-    // The widget that a new item owned by the list starts in.
-    QWidget *ContainerForNewItem();
+    friend class TListBoxRow;
+    // What the items the list owns are children of: not the list itself, whose children Qt
+    // walks on every paint of what lies under it.
+    QObject *ItemOwner() const { return FItemOwner; }
     // Item Parent := list: appends the item after the last one and shows it if in view.
     void Append(TListBoxItem *item);
-    // The item is being destroyed: the list lets go of it and leaves its widget where it is.
+    // The item is being destroyed: the list lets go of it.
     void ForgetItem(TListBoxItem *item);
     // The item's height changed: the items below it move.
     void ItemHeightChanged(TListBoxItem *item);
@@ -103,23 +120,28 @@ private:
     // Zero-based position of an item of this list.
     int IndexOf(const TListBoxItem *item) const;
 
-    // Takes the item out of the list's rows and selection and off the screen; a kept item goes
-    // to the holder of removed items, one being destroyed is left where it is.
-    void Take(TListBoxItem *item, bool keep);
+    // Takes the item out of the list's rows and selection and off the screen.
+    void Take(TListBoxItem *item);
+    // The row of item, made if it has none; the rows not needed are dropped later.
+    TListBoxRow *Realize(TListBoxItem *item);
+    void Unrealize(TListBoxRow *row);
+    void DropRowsLater();
+    void DropRows();
+    // The selection moved: the rows repaint, assistive technology hears of it, OnChange.
+    void SelectionMoved(TListBoxItem *previous);
     void UpdateScrollRange();
     // Shows and places the items in view and hides those that left it.
     void UpdateItemsOnScreen();
-    // Shows and places the items in view, each shift away from its row in the viewport (where
-    // it is before a scroll by -shift), and folds the containers no longer needed; the items
-    // that left the view are hidden by HideItemsLeft, given the items on screen before.
-    // Returns the items it showed.
-    QVector<TListBoxItem *> PlaceItemsOnScreen(const QPoint &shift);
+    // Shows and places the rows of the items in view, each shift away from its place in the
+    // viewport (where it is before a scroll by -shift); the rows of items that left the view
+    // are hidden by HideItemsLeft, given the items on screen before. Returns the rows it showed.
+    QVector<TListBoxRow *> PlaceItemsOnScreen(const QPoint &shift);
     void HideItemsLeft(const QVector<TListBoxItem *> &before);
-    // Qt sends no Enter or Leave when items move under a pointer that rests: after a move,
-    // the window is told once where the pointer is, as if it had moved there.
-    void FollowPointerLater();
-    void FollowPointer();
-    QRect ItemRectInViewport(int index) const;
+    // Where the row at index lies in the widget that holds the rows.
+    QRect RowRect(int index) const;
+    // Places the widget that holds the rows for the view, shiftY away from where it belongs
+    // (where it is before a scroll by -shiftY).
+    void PlaceContent(int shiftY);
     // Moves the part cursor by step over the current item's clickable parts (-1 is the item
     // itself); false when it would leave them.
     bool MovePartCursor(int step);
@@ -129,9 +151,8 @@ private:
     void UpdateFocusFrame();
     // A part cursor on an item that went off screen goes back to the item.
     void KeepPartCursorOnScreen();
-    // The area of the leaf container that holds item at index, in viewport coordinates: from
-    // the top of its first row down (see TItemContainers).
-    QRect LeafArea(const QWidget *leaf, const TListBoxItem *item, int index) const;
+    // Tells assistive technology about the row of item, if it has one.
+    void NotifyRow(TListBoxItem *item, QAccessible::Event event);
 
     std::vector<TListBoxItem *> FItems;
     // Per row, kept beside the items so that moving rows never touches the items themselves
@@ -140,11 +161,16 @@ private:
     // Items before this one carry their current index; after a removal, the rest are numbered
     // again only when someone asks for one of them.
     mutable int FNumberedUpTo = 0;
-    std::unique_ptr<TItemContainers> FContainers;
     QVector<TListBoxItem *> FOnScreen;
-    int FItemIndex = -1;
+    std::unique_ptr<TRowRealization> FRealization;
+
+    TPartCursor FCursor;
+    TPointerRecheck FPointer;
+    // The row last told to assistive technology as selected.
+    QPointer<TListBoxRow> FAnnouncedRow;
     bool FDisableFocusEffect = false;
-    bool FFollowPending = false;
-    QPointer<TControl> FFocusedPart;
+    bool FDropPending = false;
     QWidget *FFocusFrame = nullptr;
+    QObject *FItemOwner = nullptr;
+
 };

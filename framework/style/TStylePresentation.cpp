@@ -29,6 +29,7 @@ TStylePresentation::TStylePresentation(TStyleResource resource, QWidget *host)
             if (host->isVisible())
                 control->show();
             state.Control = control;
+            ++FControlCount;
         }
         for (const TStyleNodeDesc *child : node.BuiltChildren)
             self(*child, self);
@@ -122,4 +123,29 @@ std::vector<TControl *> TStylePresentation::Controls() const
         if (TControl *control = FNodes[i].Control)
             controls.push_back(control);
     return controls;
+}
+
+std::unique_ptr<TControlState[]> TStylePresentation::ControlStates() const
+{
+    auto states = std::make_unique<TControlState[]>(size_t(FControlCount));
+    // Counted by node, so that a control deleted by someone else shifts no other's state.
+    int k = 0;
+    for (int i = 0; i < FResource->BuiltCount; ++i)
+        if (FNodes[i].Desc->Class->Kind() == TStyleClass::Control) {
+            if (TControl *control = FNodes[i].Control)
+                states[size_t(k)] = control->CurrentState();
+            ++k;
+        }
+    return states;
+}
+
+void TStylePresentation::BindControls(TControlState *states)
+{
+    int k = 0;
+    for (int i = 0; i < FResource->BuiltCount; ++i)
+        if (FNodes[i].Desc->Class->Kind() == TStyleClass::Control) {
+            if (TControl *control = FNodes[i].Control)
+                control->BindState(states ? &states[k] : nullptr);
+            ++k;
+        }
 }

@@ -3,6 +3,7 @@
 #include "TAlignedLayout.h"
 #include "TStyleElements.h"
 #include "TStyleModel.h"
+#include "TControl.h"
 
 #include <QPointer>
 #include <QRect>
@@ -12,7 +13,6 @@
 
 class QPainter;
 class QWidget;
-class TControl;
 
 // An item's own copy of a template. Controls of the tree become child widgets of the host
 // (flat, in host coordinates, so no extra widget stands for a layout); light elements stay
@@ -45,6 +45,12 @@ public:
     QRect NodeRect(const QString &styleName) const;
     // Every control of the tree, pre-order.
     std::vector<TControl *> Controls() const;
+    // How many controls the tree has: the size of the states BindControls takes.
+    int ControlCount() const { return FControlCount; }
+    // What the controls have now, pre-order: the states of a presentation not yet bound.
+    std::unique_ptr<TControlState[]> ControlStates() const;
+    // Binds the controls, pre-order, to states[0 .. ControlCount()); null unbinds them.
+    void BindControls(TControlState *states);
 
 private:
     // One built node: the alignment layout places it, the presentation paints or forwards it.
@@ -64,4 +70,5 @@ private:
 
     TStyleResource FResource;
     std::unique_ptr<TNodeState[]> FNodes; // indexed by TStyleNodeDesc::Index
+    int FControlCount = 0;
 };

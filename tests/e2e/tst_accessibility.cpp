@@ -11,6 +11,7 @@
 #include "TLabel.h"
 #include "TListBox.h"
 #include "TListBoxItem.h"
+#include "TListBoxRow.h"
 #include "Unit2.h"
 
 #include <QAccessible>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -62,7 +64,7 @@ private Q_SLOTS:
     void rolesNamesAndActions();
     void imageNameFallbacks_data();
     void imageNameFallbacks();
-    void treeHoldsAllItemsInListOrderAndNoContainers();
+    void treeHoldsTheRealizedRowsInListOrder();
     void pressOnItemSelectsItAndScrollsItIntoView();
     void pressOnPartReportsLikeAPointerClick_data();
     void pressOnPartReportsLikeAPointerClick();
@@ -130,9 +132,9 @@ void TestAccessibility::rolesNamesAndActions()
     if (where == QLatin1String("Form2"))
         iface = InterfaceOf(FForm.get());
     else if (where == QLatin1String("item"))
-        iface = InterfaceOf(item);
+        iface = InterfaceOf(RowOf(item));
     else if (where.startsWith(QLatin1String("item/")))
-        iface = ChildWithStyleName(InterfaceOf(item), where.mid(5));
+        iface = ChildWithStyleName(InterfaceOf(RowOf(item)), where.mid(5));
     else
         iface = InterfaceOf(FForm->findChild<QWidget *>(where));
     QVERIFY2(iface, qPrintable(where));
@@ -173,36 +175,45 @@ void TestAccessibility::imageNameFallbacks()
     QCOMPARE(iface->text(QAccessible::Name), expected);
 }
 
-void TestAccessibility::treeHoldsAllItemsInListOrderAndNoContainers()
+void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
 {
-    // Ten items 100 high in a list 311 high: most of them are out of view, in hidden containers.
+    // Ten items 100 high in a list 311 high: most of them are out of view, and no widget or
+    // accessible object stands for them; the list tells how many there are.
     QVERIFY(ShowWithItems(FForm.get(), 10));
     TListBox *list = FForm->ListBox1;
     QAccessibleInterface *listIface = InterfaceOf(list);
+    QCOMPARE(listIface->text(QAccessible::Help), QStringLiteral("10 items"));
 
-    auto checkItems = [&] {
-        QCOMPARE(listIface->childCount(), list->Count());
-        for (int i = 0; i < list->Count(); ++i) {
+    // The children: the rows in list order, every item on screen and the current one among
+    // them, and no more than a screenful on either side of the view.
+    auto checkRows = [&](const QVector<int> &expected) {
+        QVector<int> indexes;
+        for (int i = 0; i < listIface->childCount(); ++i) {
             QAccessibleInterface *child = listIface->child(i);
-            QCOMPARE(child->object(), list->ItemByIndex(i));
+            auto *row = qobject_cast<TListBoxRow *>(child->object());
+            QVERIFY(row && row->Item());
+            indexes << row->Item()->Index();
             QCOMPARE(child->parent(), listIface);
             QCOMPARE(listIface->indexOfChild(child), i);
-            QCOMPARE(child->text(QAccessible::Name), list->ItemByIndex(i)->Name());
-            const bool shown = list->ItemByIndex(i)->isVisible();
+            QCOMPARE(child->text(QAccessible::Name), row->Item()->Name());
+            const bool shown = IsShown(row->Item());
             QCOMPARE(child->state().offscreen, !shown);
             QCOMPARE(child->rect().isEmpty(), !shown);
             const QPoint seen = (child->rect() & listIface->rect()).center();
             if (shown)
                 QCOMPARE(listIface->childAt(seen.x(), seen.y()), child);
         }
+        const QString seen = [&] { QStringList l; for (int i : indexes) l << QString::number(i); return l.join(QLatin1Char(' ')); }();
+        QVERIFY2(std::is_sorted(indexes.begin(), indexes.end()), qPrintable(seen));
+        for (int index : expected)
+            QVERIFY2(indexes.contains(index), qPrintable(seen));
+        QVERIFY2(indexes.size() <= 3 * list->ItemsOnScreen().size() + 1, qPrintable(seen));
     };
-    checkItems();
+    checkRows({0, 1, 2, 3});
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(list->ItemByIndex(0)->isVisible());
-    QVERIFY(!list->ItemByIndex(9)->isVisible());
 
-    // The whole tree: every child names its parent back, and no container or viewport shows.
+    // The whole tree: every child names its parent back, and no bare widget shows.
     int listItems = 0;
     std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
         for (int i = 0; i < node->childCount(); ++i) {
@@ -222,18 +233,28 @@ void TestAccessibility::treeHoldsAllItemsInListOrderAndNoContainers()
     walk(InterfaceOf(FForm.get()));
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(listItems, 10);
+    QCOMPARE(listItems, listIface->childCount());
 
-    // Taking an item out closes the gap, and the item belongs to no tree any more.
-    TListBoxItem *removed = list->ItemByIndex(1);
-    QAccessibleInterface *removedIface = InterfaceOf(removed);
-    list->RemoveObject(removed);
-    checkItems();
+    // The current item off screen stays in the tree (the keyboard and its Focus event reach
+    // it); the rows that left the view go once the event pass is done.
+    list->SetItemIndex(1);
+    list->ScrollToItem(9);
+    Settle();
+    checkRows({1, 6, 7, 8, 9});
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(removedIface->parent(), nullptr);
-    QCOMPARE(listIface->indexOfChild(removedIface), -1);
-    QVERIFY(ActionsOf(removedIface).isEmpty());
+
+    // Taking an item out closes the gap, and no row stands for it any more.
+    list->ScrollToItem(0);
+    Settle();
+    TListBoxItem *removed = list->ItemByIndex(1);
+    list->RemoveObject(removed);
+    QVERIFY(!removed->Row());
+    for (int i = 0; i < listIface->childCount(); ++i)
+        QVERIFY(listIface->child(i)->text(QAccessible::Name) != removed->Name());
+    Settle();
+    checkRows({0, 1, 2, 3});
+    QCOMPARE(listIface->text(QAccessible::Help), QStringLiteral("9 items"));
 }
 
 void TestAccessibility::pressOnItemSelectsItAndScrollsItIntoView()
@@ -241,23 +262,25 @@ void TestAccessibility::pressOnItemSelectsItAndScrollsItIntoView()
     QVERIFY(ShowWithItems(FForm.get(), 10));
     TListBox *list = FForm->ListBox1;
     QSignalSpy changes(list, &TListBox::OnChange);
-    QAccessibleInterface *first = InterfaceOf(list->ItemByIndex(0));
-    QAccessibleInterface *last = InterfaceOf(list->ItemByIndex(9));
+    QAccessibleInterface *first = InterfaceOf(RowOf(list->ItemByIndex(0)));
+    QAccessibleInterface *last = InterfaceOf(RowOf(list->ItemByIndex(9)));
     QVERIFY(first->state().selectable && !first->state().selected);
-    QVERIFY(!list->ItemByIndex(9)->isVisible());
+    QVERIFY(!IsShown(list->ItemByIndex(9)));
 
     last->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Settle(); // the rows that left the view go
+    first = InterfaceOf(RowOf(list->ItemByIndex(0)));
     QCOMPARE(list->ItemIndex(), 9);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(FForm->Label3->Text(), QStringLiteral("It was clicked some ListBox Item... 9"));
-    QVERIFY(list->ItemByIndex(9)->isVisible());
+    QVERIFY(IsShown(list->ItemByIndex(9)));
     QVERIFY(last->state().selected && !last->state().offscreen);
 
     first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(list->ItemIndex(), 0);
     QCOMPARE(changes.count(), 2);
     QVERIFY(first->state().selected && !last->state().selected);
-    QVERIFY(list->ItemByIndex(0)->isVisible());
+    QVERIFY(IsShown(list->ItemByIndex(0)));
 }
 
 void TestAccessibility::pressOnPartReportsLikeAPointerClick_data()
@@ -284,7 +307,7 @@ void TestAccessibility::pressOnPartReportsLikeAPointerClick()
     ClickCentreThroughWindow(part);
     QCOMPARE(reports, QStringList{QStringLiteral("Hello World... ") + className + QStringLiteral(" -> ") + part->Name()});
 
-    QAccessibleInterface *iface = ChildWithStyleName(InterfaceOf(item), styleName);
+    QAccessibleInterface *iface = ChildWithStyleName(InterfaceOf(RowOf(item)), styleName);
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(reports.size(), 2);
     QCOMPARE(reports.at(1), reports.at(0));
@@ -300,8 +323,8 @@ void TestAccessibility::focusFollowsTheCurrentItem()
     FForm->ListBox1->setFocus();
     QTRY_VERIFY(FForm->ListBox1->hasFocus());
     QAccessibleInterface *listIface = InterfaceOf(FForm->ListBox1);
-    QAccessibleInterface *first = InterfaceOf(FForm->ListBox1->ItemByIndex(0));
-    QAccessibleInterface *second = InterfaceOf(FForm->ListBox1->ItemByIndex(1));
+    QAccessibleInterface *first = InterfaceOf(RowOf(FForm->ListBox1->ItemByIndex(0)));
+    QAccessibleInterface *second = InterfaceOf(RowOf(FForm->ListBox1->ItemByIndex(1)));
     QCOMPARE(listIface->focusChild(), listIface);
 
     QTest::keyClick(FForm->ListBox1, Qt::Key_Down);
@@ -334,8 +357,8 @@ void TestAccessibility::partsInReadingOrder()
     QVERIFY(ShowWithItems(FForm.get(), 10));
     for (int index : {0, 9}) {
         TListBoxItem *item = FForm->ListBox1->ItemByIndex(index);
-        QCOMPARE(item->isVisible(), index == 0);
-        QAccessibleInterface *iface = InterfaceOf(item);
+        QCOMPARE(IsShown(item), index == 0);
+        QAccessibleInterface *iface = InterfaceOf(RowOf(item));
         QStringList names;
         for (int i = 0; i < iface->childCount(); ++i)
             names << iface->child(i)->text(QAccessible::Name);

@@ -1,5 +1,6 @@
-// Lifetime of items: removed items keep their widgets while the window lives, and releasing
-// the window releases every item, removed ones included (LeakSanitizer checks the rest at exit
+// Lifetime of items: removed items keep only their own data while the window lives (no widget),
+// rows go once they are no longer needed, and releasing the window releases every item,
+// removed ones included (LeakSanitizer checks the rest at exit
 // in the sanitizer build).
 
 #include "Form2Driver.h"
@@ -27,40 +28,6 @@ int WidgetCount()
     return int(QApplication::allWidgets().size());
 }
 
-// Widgets the list keeps to hold its items, not counting the items and their parts.
-int ItemContainers(const TListBox *list)
-{
-    int count = 0;
-    for (QWidget *w : list->viewport()->findChildren<QWidget *>()) {
-        bool insideItem = false;
-        for (QWidget *p = w; p && !insideItem; p = p->parentWidget())
-            insideItem = qobject_cast<TListBoxItem *>(p) != nullptr;
-        count += insideItem ? 0 : 1;
-    }
-    return count;
-}
-
-// Counts the Show events that reach a widget or any of its descendants.
-class TShowCounter : public QObject
-{
-public:
-    explicit TShowCounter(QWidget *root) : FRoot(root) { QCoreApplication::instance()->installEventFilter(this); }
-    ~TShowCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType()
-            && (watched == FRoot || FRoot->isAncestorOf(static_cast<QWidget *>(watched))))
-            ++Count;
-        return false;
-    }
-
-private:
-    QPointer<QWidget> FRoot;
-};
-
 } // namespace
 
 class TestLifetime : public QObject
@@ -70,8 +37,9 @@ private Q_SLOTS:
     void initTestCase() { QCursor::setPos(0, 0); }
 
     // Each cycle adds two items and removes both through the window. While the window lives the
-    // widget count grows by exactly the removed items' widgets (the item and its parts) plus
-    // the few containers the list holds them in; deleting the window returns to the baseline.
+    // widget count stays where the first cycle left it, the window's own and a few spare rows:
+    // a removed item keeps no widget. Its parts can still be found (a row made for the asking,
+    // gone again after the event pass); deleting the window returns to the baseline.
     void addRemoveSoak()
     {
         const int baseline = WidgetCount();
@@ -81,9 +49,9 @@ private Q_SLOTS:
         const int windowWidgets = WidgetCount();
         TListBox *list = form->ListBox1;
         QPointer<TListBoxItem> firstRemoved;
+        int settled = 0;
 
         constexpr int kCycles = 1000;
-        int widgetsPerItem = 0;
         for (int cycle = 1; cycle <= kCycles; ++cycle) {
             QTest::mouseClick(form->Button1, Qt::LeftButton);
             for (int k = 0; k < 2; ++k) {
@@ -96,15 +64,15 @@ private Q_SLOTS:
             QCOMPARE(list->Count(), 0);
             if (cycle == 1) {
                 QVERIFY(firstRemoved && firstRemoved->Presentation());
-                widgetsPerItem = 1 + int(firstRemoved->Presentation()->Controls().size());
-                QCOMPARE(widgetsPerItem, 5); // the item, two labels, two pictures
+                QCOMPARE(int(firstRemoved->Presentation()->Controls().size()), 4); // two labels, two pictures
+                QCOMPARE(PartOf(firstRemoved, kLabelPart)->Name(), QStringLiteral("Lb_1"));
+                settled = WidgetCount();
+                // Two spare rows of five widgets, and the one that holds the rows.
+                QVERIFY2(settled - windowWidgets <= 2 * 5 + 1, qPrintable(QString::number(settled - windowWidgets)));
+                QVERIFY(!firstRemoved->Row());
             }
-            if (cycle % 100 == 0) {
-                const int removed = 2 * cycle;
-                const int containers = ItemContainers(list);
-                QVERIFY2(containers <= removed / 64 + 3, qPrintable(QString::number(containers)));
-                QCOMPARE(WidgetCount(), windowWidgets + removed * widgetsPerItem + containers);
-            }
+            if (cycle % 100 == 0)
+                QCOMPARE(WidgetCount(), settled);
         }
         QCOMPARE(list->findChildren<TListBoxItem *>().size(), qsizetype(2 * kCycles));
         QCOMPARE(form->Label2->Text(), QStringLiteral("ListBox Item(s): 0"));
@@ -114,13 +82,13 @@ private Q_SLOTS:
         QCOMPARE(WidgetCount(), baseline);
     }
 
-    // Removed items stay the list's own, but outside the viewport's containers, in one holder
-    // that is never shown: scrolling, the list emptying and the window hidden and shown again
-    // hide and show containers, and none of that reaches them. Put back, an item is a row again.
-    void removedItemsWaitWhereNothingIsShownOrHidden()
+    // Removed items stay the list's own, with no widget: scrolling, the list emptying and the
+    // window hidden and shown again realize rows for the items in the list only. Put back, an
+    // item is a row again, with the parts it was given.
+    void removedItemsStayTheListsWithoutWidgets()
     {
         TForm2 form;
-        QVERIFY(ShowWithItems(&form, 80)); // over two leaf containers
+        QVERIFY(ShowWithItems(&form, 80));
         TListBox *list = form.ListBox1;
         std::vector<QPointer<TListBoxItem>> removed;
         for (int index : {0, 70, 37, 5}) {
@@ -128,9 +96,6 @@ private Q_SLOTS:
             removed.emplace_back(list->Selected());
             QTest::mouseClick(form.Btn_Remove_Item, Qt::LeftButton);
         }
-        QWidget *holder = removed.front()->parentWidget();
-        QVERIFY(holder);
-        TShowCounter shows(holder);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_End);
         QTest::keyClick(list, Qt::Key_Home);
@@ -139,21 +104,22 @@ private Q_SLOTS:
         Settle();
         for (const QPointer<TListBoxItem> &item : removed) {
             QVERIFY(item);
-            QCOMPARE(item->parentWidget(), holder);
-            QVERIFY(list->isAncestorOf(item));
-            QVERIFY(!list->viewport()->isAncestorOf(item));
-            QVERIFY(item->isHidden());
+            QCOMPARE(item->Owner(), list);
+            QVERIFY(!item->ListBox());
+            QVERIFY(!item->Row());
         }
-        QVERIFY(holder->isHidden());
-        QCOMPARE(shows.Count, 0);
+        // Only the rows on screen, a screenful on either side and the current one are widgets.
+        QVERIFY(int(list->RealizedRows().size()) <= 3 * list->ItemsOnScreen().size() + 1);
 
         TListBoxItem *back = removed[1];
+        const QString label = PartOf(back, kLabelPart)->Name();
         back->SetParent(list);
         QCOMPARE(list->ItemByIndex(list->Count() - 1), back);
-        QVERIFY(list->viewport()->isAncestorOf(back));
         list->ScrollToItem(list->Count() - 1);
         Settle();
-        QVERIFY(back->isVisible());
+        QVERIFY(IsShown(back));
+        QCOMPARE(PartOf(back, kLabelPart)->Name(), label);
+        QCOMPARE(PartOf(back, kLabelPart)->parentWidget(), back->Row());
     }
 
     // Releasing the window in the middle of things: items in the list, removed items, a part
@@ -170,6 +136,7 @@ private Q_SLOTS:
         std::vector<QPointer<QObject>> watched;
         for (TListBoxItem *item : list->findChildren<TListBoxItem *>()) {
             watched.emplace_back(item);
+            watched.emplace_back(item->Row());
             for (TControl *part : item->Presentation()->Controls())
                 watched.emplace_back(part);
         }

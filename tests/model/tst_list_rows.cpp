@@ -3,6 +3,8 @@
 // rows are taken out. Plain items: the template plays no part in where a row goes.
 #include "TListBox.h"
 #include "TListBoxItem.h"
+#include "TListBoxRow.h"
+#include "Parts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -61,7 +63,7 @@ public:
             const int y = top - bar->value();
             if (height > 0 && y < viewHeight && y + height > 0) {
                 expected.push_back(item);
-                const QRect shown(item->mapTo(List.viewport(), QPoint()), item->size());
+                const QRect shown(RowOf(item)->mapTo(List.viewport(), QPoint()), RowOf(item)->size());
                 if (shown != QRect(0, y, List.viewport()->width(), height))
                     QFAIL(qPrintable(QStringLiteral("after %1: item %2 at %3,%4 %5x%6, expected at y %7, %8 high")
                                          .arg(after).arg(i).arg(shown.x()).arg(shown.y()).arg(shown.width())

@@ -221,7 +221,7 @@ void CheckItem(const TListBoxItem *item, const TModelItem &m, const TModel &mode
         return;
     // Placement inside the item: pictures at the edges of the strip under the top band, the
     // label centred between them.
-    const int w = item->width();
+    const int w = RowOf(item)->width();
     const QRect diskette = PartOf(item, kDiskettePart)->geometry();
     const QRect folder = PartOf(item, kFolderPart)->geometry();
     RC_ASSERT(diskette == ItemGeometry::DisketteRect());
@@ -263,12 +263,12 @@ void CheckWindow(const TModel &model, TSut &sut)
             RC_FAIL(QStringLiteral("item %1 is %2, expected %3").arg(i).arg(item->Name(), name).toStdString());
         RC_ASSERT(item->Index() == i);
         const bool isShown = std::find(shownIndexes.begin(), shownIndexes.end(), i) != shownIndexes.end();
-        RC_ASSERT(item->isVisible() == isShown);
+        RC_ASSERT(IsShown(item) == isShown);
         if (isShown) {
             RC_ASSERT(shown.contains(item));
-            const QPoint topLeft = item->mapTo(list->viewport(), QPoint(0, 0));
+            const QPoint topLeft = RowOf(item)->mapTo(list->viewport(), QPoint(0, 0));
             RC_ASSERT(topLeft == QPoint(0, i * kItemHeight - model.ScrollTop));
-            RC_ASSERT(item->width() == list->viewport()->width());
+            RC_ASSERT(RowOf(item)->width() == list->viewport()->width());
         }
         CheckItem(item, m, model, isShown);
     }
@@ -281,7 +281,7 @@ void CheckWindow(const TModel &model, TSut &sut)
         auto it = std::find_if(all.begin(), all.end(), [&](TListBoxItem *i) { return i->Name() == name; });
         RC_ASSERT(it != all.end());
         RC_ASSERT((*it)->ListBox() == nullptr);
-        RC_ASSERT(!(*it)->isVisible());
+        RC_ASSERT(!IsShown(*it));
         CheckItem(*it, m, model, false);
     }
 
@@ -351,7 +351,7 @@ struct SelectByClick : TItemCommand {
     {
         RunAndCheck(*this, m, sut, [&] {
             TListBoxItem *item = ScrollIntoView(sut, Index);
-            ClickChildAt(sut.Form.get(), item->mapTo(sut.Form.get(), QPoint(item->width() - 40, 25)));
+            ClickChildAt(sut.Form.get(), RowOf(item)->mapTo(sut.Form.get(), QPoint(RowOf(item)->width() - 40, 25)));
         });
     }
     void show(std::ostream &os) const override { os << "SelectByClick(" << Index << ")"; }

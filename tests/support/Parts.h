@@ -6,6 +6,7 @@
 
 #include "TControl.h"
 #include "TListBoxItem.h"
+#include "TListBoxRow.h"
 
 #include <QRect>
 #include <QString>
@@ -54,4 +55,16 @@ T *PartOf(const TListBoxItem *item, const QString &styleName)
     T *part = nullptr;
     item->FindStyleResource<T>(styleName, part);
     return part;
+}
+
+// The widget that shows item, realized for the asking (null for an item in no list).
+inline TListBoxRow *RowOf(const TListBoxItem *item)
+{
+    return item ? item->RealizedRow() : nullptr;
+}
+
+// Whether item is on screen: realized and shown.
+inline bool IsShown(const TListBoxItem *item)
+{
+    return item && item->Row() && item->Row()->isVisible();
 }

@@ -337,7 +337,7 @@ void TestAnimation::removingHoveredItemStopsItsAnimation()
     // It gets no Leave: the item goes off screen under the pointer.
     list->List.RemoveObject(item);
     QVERIFY(item && hovered); // removed, not destroyed
-    QVERIFY(!item->isVisible());
+    QVERIFY(!IsShown(item));
     QVERIFY(!hovered->IsMouseOver());
     QCOMPARE(RunningAnimations(&list->List), QList<TFloatAnimation *>());
     QCOMPARE(value(), restValue);

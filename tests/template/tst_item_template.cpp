@@ -44,7 +44,7 @@ bool DarkInk(QColor c) { return c.alpha() > 128 && c.lightness() < 110; }
 QList<TControl *> ShownParts(const TListBoxItem *item)
 {
     QList<TControl *> shown;
-    for (TControl *control : item->findChildren<TControl *>())
+    for (TControl *control : RowOf(item)->findChildren<TControl *>())
         if (!control->isHidden())
             shown << control;
     return shown;
@@ -95,7 +95,7 @@ void TestItemTemplate::geometry()
     QFETCH(int, width);
     TTemplatedList f(width);
     QVERIFY(QTest::qWaitForWindowExposed(&f.List));
-    QCOMPARE(f.Item()->size(), QSize(width, ItemGeometry::kHeight));
+    QCOMPARE(RowOf(f.Item())->size(), QSize(width, ItemGeometry::kHeight));
     const TStylePresentation *presentation = f.Item()->Presentation();
     QVERIFY(presentation);
 
@@ -147,12 +147,12 @@ void TestItemTemplate::pixelsOfARealItem()
     TTemplatedList f(349);
     QVERIFY(QTest::qWaitForWindowExposed(&f.List));
     TListBoxItem *item = f.Item();
-    QVERIFY(item && item->isVisible());
+    QVERIFY(item && IsShown(item));
     auto *middle = PartOf<TLabel>(item, kLabelPart);
     QVERIFY(middle);
     QTRY_COMPARE(middle->width(), middle->sizeHint().width());
 
-    const QImage image = item->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = RowOf(item)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const int w = image.width();
     QCOMPARE(image.height(), ItemGeometry::kHeight);
     const QRect disketteBox = ItemGeometry::DisketteRect();
@@ -244,7 +244,7 @@ void TestItemTemplate::unknownTemplateKeepsStyleData()
     QVERIFY(!f.Item()->Presentation());
     QCOMPARE(ShownParts(f.Item()), QList<TControl *>());
     QCOMPARE(f.Item()->StylesData(kNamePart), QVariant(QStringLiteral("MyLBitem1")));
-    QCOMPARE(f.Item()->height(), ItemGeometry::kHeight);
+    QCOMPARE(RowOf(f.Item())->height(), ItemGeometry::kHeight);
 
     f.Item()->SetStyleLookup(kTemplateName);
     QVERIFY(f.Item()->Presentation());

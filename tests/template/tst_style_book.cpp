@@ -168,8 +168,8 @@ void TestStyleBook::badData()
         item->SetText(QStringLiteral("plain"));
         item->SetStyleLookup(skipped);
         QVERIFY(!item->Presentation());
-        QVERIFY(item->findChildren<TControl *>().isEmpty());
-        item->grab(); // a plain row paints without a template
+        QVERIFY(RowOf(item)->findChildren<TControl *>().isEmpty());
+        RowOf(item)->grab(); // a plain row paints without a template
     }
 }
 
@@ -286,9 +286,9 @@ void TestStyleBook::hiddenRootHidesTheWholeTree()
     QVERIFY(item->Presentation());
     TLabel *label = nullptr;
     QVERIFY(!item->FindStyleResource<TLabel>(QStringLiteral("Lbl"), label));
-    QVERIFY(item->findChildren<TControl *>().isEmpty());
+    QVERIFY(RowOf(item)->findChildren<TControl *>().isEmpty());
     QVERIFY(item->Presentation()->NodeRect(QStringLiteral("text")).isEmpty());
-    item->grab();
+    RowOf(item)->grab();
 }
 
 // Every node that names a picture holds the same decoded image: one decoding per picture and

@@ -181,7 +181,8 @@ void TestDesktop::hoverFollowsContentUnderRestingPointer_data()
     QTest::addColumn<QString>("move");
     QTest::addColumn<int>("nowOverItem");
     QTest::addColumn<QString>("nowOverPart");
-    QTest::newRow("wheel one notch up") << "wheel" << -1 << QString(); // the top band of item 2
+    // A notch is three rows: the view goes back to the top, with the first item's label there.
+    QTest::newRow("wheel one notch up") << "wheel" << 0 << kLabelPart;
     QTest::newRow("scroll bar") << "bar" << 2 << kLabelPart;
     QTest::newRow("keyboard scroll to the end") << "end" << 3 << kLabelPart;
     QTest::newRow("hovered item removed") << "remove" << 1 << kLabelPart; // the next one moved up
@@ -200,7 +201,10 @@ void TestDesktop::hoverFollowsContentUnderRestingPointer()
     if (!adding)
         list->verticalScrollBar()->setValue(100);
     Settle();
-    auto *first = PartOf<TLabel>(list->ItemByIndex(1), kLabelPart);
+    // A part is a widget only while its row is realized: one whose row went is found again
+    // through its item, and must show what the item kept of it.
+    const QPointer<TListBoxItem> firstItem = list->ItemByIndex(1);
+    QPointer<TLabel> first = PartOf<TLabel>(firstItem, kLabelPart);
     QVERIFY(first);
     QVERIFY(RestOn(first));
     QTRY_VERIFY(Animating(first));
@@ -246,9 +250,11 @@ void TestDesktop::hoverFollowsContentUnderRestingPointer()
 
     TControl *now = nowOverItem >= 0 ? PartOf(list->ItemByIndex(nowOverItem), nowOverPart) : nullptr;
     QVERIFY(nowOverItem < 0 || now);
+    first = PartOf<TLabel>(firstItem, kLabelPart);
+    QVERIFY(first);
     // The old part is left: its run stopped, back at its start value.
-    QTRY_VERIFY(!first->IsMouseOver() || first == now);
-    if (first != now) {
+    QTRY_VERIFY(!first->IsMouseOver() || first.data() == now);
+    if (first.data() != now) {
         QTRY_VERIFY(!Animating(first));
         QCOMPARE(first->Opacity(), 1.0);
     }
@@ -338,7 +344,7 @@ void TestDesktop::focusMarksStandOut()
         area = focused = form->Button1;
     } else if (mark != QLatin1String("list without current item")) {
         list->SetItemIndex(0);
-        area = list->ItemByIndex(0);
+        area = RowOf(list->ItemByIndex(0));
         const QString part = mark == QLatin1String("diskette") ? kDiskettePart
                              : mark == QLatin1String("folder") ? kFolderPart
                              : mark == QLatin1String("Click me!") ? kLabelPart : QString();
@@ -516,10 +522,10 @@ void TestDesktop::listDrawsNoFocusEffect()
     QVERIFY(!style->FramedWithFocus);
     // The current item keeps its keyboard mark: the focused and the unfocused item differ.
     TListBoxItem *item = form->ListBox1->ItemByIndex(0);
-    const QImage focused = item->grab().toImage();
+    const QImage focused = RowOf(item)->grab().toImage();
     form->Button1->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(!form->ListBox1->hasFocus());
-    QVERIFY(item->grab().toImage() != focused);
+    QVERIFY(RowOf(item)->grab().toImage() != focused);
     form.reset();
     QApplication::setStyle(QStringLiteral("Fusion"));
 }

@@ -2,6 +2,7 @@
 // numbers (those tests are in tst_window_serials.cpp, one process per function).
 
 #include "Form2Driver.h"
+#include "Hover.h"
 #include "MessageBoxes.h"
 #include "Parts.h"
 #include "Windows.h"
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void buttonCaptionFollowsTextFontAndSize_data();
     void buttonCaptionFollowsTextFontAndSize();
     void keyStepsShowWhatAFreshPaintShows();
+    void partsKeepWhatTheyWereGivenAcrossRows();
     void scrolledListShowsWhatAFreshPaintShows_data();
     void scrolledListShowsWhatAFreshPaintShows();
     void clickOnTopBandSelectsWithoutReport_data();
@@ -240,10 +242,10 @@ void TestForm2::tabGoesListThenButtons()
     // changes when the focus moves on.
     TListBoxItem *item = form->ListBox1->ItemByIndex(0);
     form->ListBox1->SetItemIndex(0);
-    const QImage focused = item->grab().toImage();
+    const QImage focused = RowOf(item)->grab().toImage();
     form->Button1->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), form->Button1);
-    QVERIFY(item->grab().toImage() != focused);
+    QVERIFY(RowOf(item)->grab().toImage() != focused);
 }
 
 void TestForm2::pressingAddRepaintsNoLabel()
@@ -349,8 +351,8 @@ void TestForm2::removeSelectedItemKeepsItOwned()
     // Out of the list and off screen, but alive and still the list's (a pending delete would run now).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(removed);
-    QVERIFY(list->isAncestorOf(removed));
-    QVERIFY(!removed->isVisible());
+    QCOMPARE(removed->Owner(), list);
+    QVERIFY(!removed->Row());
     QVERIFY(!removed->ListBox());
     QVERIFY(!list->ItemsOnScreen().contains(removed.data()));
     QPointer<TListBox> listGuard = list;
@@ -520,6 +522,8 @@ void TestForm2::keysWalkThePartsOfTheCurrentItem_data()
     QTest::newRow("Shift+Tab from a part: the item") << "Right Right Backtab Backtab" << "item" << 1;
     QTest::newRow("Shift+Tab from the item leaves the list") << "Backtab" << "Btn_Remove_Item" << 1;
     QTest::newRow("Down: the next item, on the item") << "Right Down" << "item" << 2;
+    QTest::newRow("Down then Up: the item, not its old part") << "Right Right Down Up" << "item" << 1;
+    QTest::newRow("Down then Up, then Right: the first part") << "Right Right Down Up Right" << kDiskettePart << 1;
 }
 
 void TestForm2::keysWalkThePartsOfTheCurrentItem()
@@ -533,7 +537,8 @@ void TestForm2::keysWalkThePartsOfTheCurrentItem()
     list->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(list->hasFocus());
     const QHash<QString, Qt::Key> named{{"Right", Qt::Key_Right}, {"Left", Qt::Key_Left}, {"Escape", Qt::Key_Escape},
-                                        {"Tab", Qt::Key_Tab},     {"Backtab", Qt::Key_Backtab}, {"Down", Qt::Key_Down}};
+                                        {"Tab", Qt::Key_Tab},     {"Backtab", Qt::Key_Backtab}, {"Down", Qt::Key_Down},
+                                        {"Up", Qt::Key_Up}};
     for (const QString &name : keys.split(QLatin1Char(' ')))
         QTest::keyClick(QApplication::focusWidget(), named.value(name));
 
@@ -972,6 +977,49 @@ void TestForm2::scrolledListShowsWhatAFreshPaintShows()
     }
 }
 
+void TestForm2::partsKeepWhatTheyWereGivenAcrossRows()
+{
+    // A part is a widget only while a row shows its item: whatever row shows the item later,
+    // a new one or one another item left, shows the part with the name, hint, cursor and click
+    // route it was given, at the angle its animation left it.
+    QVERIFY(ShowWithItems(form.get(), 40));
+    TListBox *list = form->ListBox1;
+    TListBoxItem *hovered = list->ItemByIndex(0);
+    TControl *turned = PartOf(hovered, kFolderPart);
+    SendEnter(turned);
+    SendLeave(turned);
+    QCOMPARE(turned->RotationAngle(), 180.0);
+    for (const int to : {39, 0, 20}) {
+        list->ScrollToItem(to);
+        Settle();
+        for (int i = 0; i < list->Count(); ++i) {
+            TListBoxItem *item = list->ItemByIndex(i);
+            const qint64 n = item->Name().mid(QStringLiteral("MyLBitem").size()).toLongLong();
+            auto *label = PartOf<TLabel>(item, kLabelPart);
+            auto *diskette = PartOf<TImage>(item, kDiskettePart);
+            auto *folder = PartOf<TImage>(item, kFolderPart);
+            QVERIFY(label && diskette && folder);
+            QCOMPARE(label->parentWidget(), item->Row());
+            QCOMPARE(label->Name(), QStringLiteral("Lb_%1").arg(n));
+            QCOMPARE(diskette->Name(), QStringLiteral("Img_%1").arg(2 * n - 1));
+            QCOMPARE(folder->Name(), QStringLiteral("Img_%1").arg(2 * n));
+            QCOMPARE(label->Hint(), QStringLiteral("Please, click me im a label"));
+            QCOMPARE(folder->Hint(), QStringLiteral("Please, click me im a image"));
+            QCOMPARE(diskette->Cursor(), crHelp);
+            QVERIFY(label->HasOnClick() && diskette->HasOnClick() && folder->HasOnClick());
+            QCOMPARE(folder->RotationAngle(), item == hovered ? 180.0 : 0.0);
+        }
+    }
+    // A click on a part of an item whose row came again reports that part.
+    list->ScrollToItem(39);
+    Settle();
+    TControl *last = PartOf(list->ItemByIndex(39), kLabelPart);
+    TMessageRecorder messages;
+    ClickCentreThroughWindow(last);
+    QCOMPARE(messages.Texts, QStringList{QStringLiteral("Hello World... TLabel -> ") + last->Name()});
+    QVERIFY(last->Name().startsWith(QLatin1String("Lb_")));
+}
+
 void TestForm2::clickOnTopBandSelectsWithoutReport_data()
 {
     QTest::addColumn<bool>("onTopLabel");
@@ -994,7 +1042,7 @@ void TestForm2::clickOnTopBandSelectsWithoutReport()
     if (onTopLabel)
         ClickCentreThroughWindow(name);
     else
-        ClickThroughWindow(second, QPoint(10, 25));
+        ClickThroughWindow(RowOf(second), QPoint(10, 25));
 
     QCOMPARE(messages.Texts, QStringList());
     QCOMPARE(changes.count(), 1);
@@ -1095,7 +1143,7 @@ void TestForm2::pressClicksOnlyWhenReleasedOnThePart()
     else if (release == QLatin1String("just below"))
         end = control->mapTo(window, QPoint(r.center().x(), r.bottom() + 1));
     else if (release == QLatin1String("next item"))
-        end = form->ListBox1->ItemByIndex(1)->mapTo(window, control->mapTo(form->ListBox1->ItemByIndex(0), r.center()));
+        end = RowOf(form->ListBox1->ItemByIndex(1))->mapTo(window, control->mapTo(RowOf(form->ListBox1->ItemByIndex(0)), r.center()));
     else if (release == QLatin1String("outside the window"))
         end = QPoint(-20, centre.y());
 

@@ -112,11 +112,11 @@ void TestForm2Serials::firstClickAddsTwoNumberedItems()
         QCOMPARE(item->Name(), name);
         QCOMPARE(item->Text(), QString());
         QCOMPARE(item->Height(), double(ItemGeometry::kHeight));
-        QCOMPARE(item->height(), ItemGeometry::kHeight);
+        QCOMPARE(RowOf(item)->height(), ItemGeometry::kHeight);
         QCOMPARE(item->StyleLookup(), QStringLiteral("MyLB_CustomStyle"));
         QCOMPARE(item->StylesData(kNamePart).toString(), name);
         QCOMPARE(item->StylesData(kLabelPart).toString(), QStringLiteral("Click me!"));
-        QVERIFY(list->isAncestorOf(item));
+        QCOMPARE(item->Owner(), list);
         // The data reached the presentation's parts.
         auto *top = PartOf<TLabel>(item, kNamePart);
         auto *middle = PartOf<TLabel>(item, kLabelPart);
@@ -158,7 +158,7 @@ void TestForm2Serials::removedItemKeepsItsNumber()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(third);
     QCOMPARE(list->findChild<TListBoxItem *>(QStringLiteral("MyLBitem3")), third.data());
-    QVERIFY(!third->isVisible());
+    QVERIFY(!IsShown(third.data()));
     QCOMPARE(third->Index(), -1);
 }
 
