@@ -220,3 +220,14 @@ QSizeF TextBoundingSize(const QFont &font, const QPaintDevice *device, const QSi
         width = std::max(width, w);
     return QSizeF(width, laidOut.Bottoms.empty() ? 0 : laidOut.Bottoms.back());
 }
+
+qreal TextCursorX(const QFont &font, const QPaintDevice *device, const QString &text, int position)
+{
+    if (!device || text.isEmpty() || !Keepable(font, 0, text) || text.contains(QLatin1Char('\n')))
+        return -1;
+    const TLaidOut &laidOut = Layouts().Get(KeyFor(text, font, device->logicalDpiY(), 0, 0, Qt::LeftToRight));
+    if (laidOut.Layout.lineCount() < 1)
+        return -1;
+    int cursor = position;
+    return laidOut.Layout.lineAt(0).cursorToX(&cursor);
+}

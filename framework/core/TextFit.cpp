@@ -6,7 +6,6 @@
 #include <QRectF>
 #include <QWidget>
 
-#include <array>
 #include <cmath>
 #include <optional>
 
@@ -69,36 +68,16 @@ TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, i
     return {smaller, elided, elided != text, QSizeF()};
 }
 
-void HintWholeTextWhileElided(QWidget *widget, const TFittedText &fitted, const QString &whole, QString &givenHint)
+void HintWholeText(QWidget *widget, bool wanted, const QString &whole, QString &givenHint)
 {
-    const QString wanted = fitted.Elided ? whole : QString();
-    if (wanted == givenHint)
+    const QString hint = wanted ? whole : QString();
+    if (hint == givenHint)
         return;
     // The hint is this function's only while the widget still shows the one it gave: a hint
     // set by anyone else stays. The text may have changed since (a status line): the hint
     // given for the old text is what is taken back.
     const bool ours = widget->toolTip() == givenHint;
-    givenHint = ours ? wanted : QString();
+    givenHint = ours ? hint : QString();
     if (ours)
-        widget->setToolTip(wanted);
-}
-
-TTextExtent MeasureText(const QFont &font, const QString &text)
-{
-    struct TMeasured {
-        QFont Font;
-        QString Text;
-        TTextExtent Extent;
-        bool Valid = false;
-    };
-    static std::array<TMeasured, 4> recent;
-    static size_t next = 0;
-    for (const TMeasured &measured : recent)
-        if (measured.Valid && measured.Text == text && measured.Font == font)
-            return measured.Extent;
-    const QFontMetricsF metrics(font);
-    TMeasured &slot = recent[next];
-    slot = TMeasured{font, text, {metrics.horizontalAdvance(text), metrics.height()}, true};
-    next = (next + 1) % recent.size();
-    return slot.Extent;
+        widget->setToolTip(hint);
 }
