@@ -71,20 +71,31 @@ void TButton::paintEvent(QPaintEvent *)
     // it whole.
     // Fitting measures the caption at every size it tries: it is done once per caption, font
     // and room, not on every paint (a click paints the button twice).
-    if (!FFit || FFit->Caption != caption || FFit->Room != face || FFit->Font != font() || FFit->Ratio != ratio)
+    // The caption is fitted and centred by its ink: the room above capitals and below the
+    // baseline that a line keeps for other letters may lie under the mark.
+    constexpr int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    if (!FFit || FFit->Caption != caption || FFit->Room != face || FFit->Font != font() || FFit->Ratio != ratio) {
         FFit = TCaptionFit{caption, font(), face, ratio,
-                           FitText(font(), caption, face.size(), Qt::AlignCenter | Qt::TextShowMnemonic, this)};
+                           FitText(font(), caption, face.size(), flags, this, TFitHeight::Ink), face};
+        const TFittedText &fitted = FFit->Fitted;
+        const QSizeF lines = TextBoundingSize(fitted.Font, this, face.size(), flags, fitted.Text);
+        const QRectF ink = TextInkRect(fitted.Font, this, face.size(), flags, fitted.Text);
+        if (!fitted.Elided && lines.height() > 0) {
+            // Lines drawn from this top put the ink's middle at the room's, on a device pixel.
+            const double top = std::round((face.center().y() - ink.center().y()) * ratio) / ratio;
+            FFit->Drawn = QRectF(face.left(), top, face.width(), lines.height());
+        }
+    }
     const TFittedText &fitted = FFit->Fitted;
     HintWholeText(this, fitted.Elided || !(fitted.Font == font()), caption, FAlteredHint);
     painter.setFont(fitted.Font);
     if (isEnabled()) {
         // What a style draws for an enabled caption, from the layout kept when it was fitted.
         painter.setPen(QPen(palette().brush(QPalette::ButtonText), painter.pen().widthF()));
-        DrawText(painter, face, Qt::AlignCenter | Qt::TextShowMnemonic, fitted.Text);
+        DrawText(painter, FFit->Drawn, flags, fitted.Text);
     } else {
         // Disabled, the style may etch or dither the caption.
-        painter.drawItemText(face.toAlignedRect(), Qt::AlignCenter | Qt::TextShowMnemonic, palette(), false, fitted.Text,
-                             QPalette::ButtonText);
+        painter.drawItemText(FFit->Drawn.toAlignedRect(), flags, palette(), false, fitted.Text, QPalette::ButtonText);
     }
     if (keyboardFocus) {
         // Four bands rather than a stroked rect: a pen's width is centred on the path, and

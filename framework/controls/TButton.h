@@ -46,6 +46,7 @@ private:
         QRectF Room;
         double Ratio = 1;
         TFittedText Fitted;
+        QRectF Drawn; // where the caption's lines are drawn from
     };
     std::optional<TCaptionFit> FFit;
 };

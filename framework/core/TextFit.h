@@ -32,8 +32,13 @@ constexpr int kTightestLetterSpacing = 95;
 // a last resort. A font without a point size (pixel-sized) is only tightened, never shrunk,
 // and a font that has a letter spacing of its own is kept as it is. Text is measured as a
 // painter on device lays it out (null: the font as it is), from the layouts DrawText keeps.
+// With TFitHeight::Ink the text's height is that of its glyphs' ink rather than of its lines:
+// for a caption that is placed by its ink (see TextInkRect), whose lines may reach past the
+// box where they hold no ink.
 class QPaintDevice;
-TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags, const QPaintDevice *device = nullptr);
+enum class TFitHeight { Lines, Ink };
+TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags, const QPaintDevice *device = nullptr,
+                    TFitHeight height = TFitHeight::Lines);
 
 // Keeps widget's hint in step with how its text is drawn: the whole text as the hint while
 // wanted (the text is elided, or for a caption also set smaller or tighter), unless the widget

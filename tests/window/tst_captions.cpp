@@ -202,7 +202,9 @@ void TestCaptions::captionsClearOfMarginsAndFocusMark()
     QVERIFY2(inkBounds.width() >= 0.8 * std::min(own.width(), room.width()) * ratio,
              qPrintable(QString::number(inkBounds.width())));
     // Set smaller or tighter than its font has it, it has its whole text as its hint; else none.
-    const bool asItsFontHasIt = own.width() <= room.width() && own.height() <= room.height();
+    // Its lines may reach under the mark where they hold no ink: its glyphs' height counts.
+    const double ownInk = QFontMetricsF(subject->font(), subject).tightBoundingRect(caption).height();
+    const bool asItsFontHasIt = own.width() <= room.width() && ownInk <= room.height();
     QCOMPARE(subject->toolTip(), asItsFontHasIt ? QString() : caption);
 }
 
