@@ -163,11 +163,19 @@ void TestCaptions::captionsClearOfMarginsAndFocusMark()
     option.initFrom(subject);
     option.features = subject->autoDefault() ? QStyleOptionButton::AutoDefaultButton : QStyleOptionButton::None;
     const QRect margins = DeviceRect(subject->style()->subElementRect(QStyle::SE_PushButtonContents, &option, subject), ratio);
+    // Ink under the mark, or touching it: a letter that runs into the frame reads as cut.
+    auto byTheMark = [&](const QPoint &p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (markSet.contains(p + QPoint(dx, dy)))
+                    return true;
+        return false;
+    };
     int underMark = 0, outsideMargins = 0;
     QRect inkBounds;
     for (const QVector<QPoint> *pixels : {static_cast<const QVector<QPoint> *>(&ink), &focusedInk})
         for (const QPoint &p : *pixels) {
-            underMark += markSet.contains(p);
+            underMark += byTheMark(p);
             outsideMargins += !margins.contains(p);
             inkBounds |= QRect(p, QSize(1, 1));
         }
@@ -178,7 +186,7 @@ void TestCaptions::captionsClearOfMarginsAndFocusMark()
         ++beneath[plainEmpty.pixel(p)];
     }
     const double contrast = Contrast(MostFrequent(markColours), MostFrequent(beneath));
-    qInfo("%s at %.0f pt, scale %.1f: ink %d,%d %dx%d in margins %d,%d %dx%d; %d ink px under the mark, %d outside the "
+    qInfo("%s at %.0f pt, scale %.1f: ink %d,%d %dx%d in margins %d,%d %dx%d; %d ink px under or beside the mark, %d outside the "
           "margins; mark %lld px at %.2f:1; hint \"%s\"",
           qPrintable(button), pointSize, ratio, inkBounds.x(), inkBounds.y(), inkBounds.width(), inkBounds.height(),
           margins.x(), margins.y(), margins.width(), margins.height(), underMark, outsideMargins, qlonglong(mark.size()),
