@@ -76,6 +76,7 @@ class TestText : public QObject
 private slots:
     void fitsAtTheLargestSizeAndSpacing_data();
     void fitsAtTheLargestSizeAndSpacing();
+    void fitsByInkWhereLinesWouldNot();
     void drawsWhatQPainterDraws_data();
     void drawsWhatQPainterDraws();
     void measuresWhatFontMetricsMeasure_data();
@@ -166,6 +167,25 @@ void TestText::fitsAtTheLargestSizeAndSpacing()
             larger = Spaced(larger, tightest);
         QVERIFY(Advance(larger, caption) > box.width());
     }
+}
+
+void TestText::fitsByInkWhereLinesWouldNot()
+{
+    // A box as high as the caption's glyphs, lower than its line: fitted by its ink, the
+    // caption keeps its size; fitted by its lines, it must be smaller.
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(9);
+    const QString caption = QStringLiteral("Btn_Remove_Item");
+    const QFontMetricsF metrics(font);
+    const double ink = metrics.tightBoundingRect(caption).height();
+    QVERIFY(ink + 1 < metrics.height());
+    const QSizeF box(300, std::ceil(ink));
+    const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    QCOMPARE(FitText(font, caption, box, flags, nullptr, TFitHeight::Ink).Font, font);
+    QVERIFY(FitText(font, caption, box, flags, nullptr, TFitHeight::Lines).Font.pointSizeF() < font.pointSizeF());
+    // Lower than the ink by a pixel, it is smaller either way.
+    const QSizeF lower(300, std::ceil(ink) - 1);
+    QVERIFY(FitText(font, caption, lower, flags, nullptr, TFitHeight::Ink).Font.pointSizeF() < font.pointSizeF());
 }
 
 void TestText::drawsWhatQPainterDraws_data()
