@@ -111,11 +111,16 @@ void TestCaptions::captionsClearOfMarginsAndFocusMark_data()
     QTest::addColumn<double>("pointSize");
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("wideMargins"); // the style keeps wider margins than the mark needs
+    QTest::addColumn<QString>("text");     // another caption than the window's, if any
     for (double size = 9; size <= 14; ++size)
         for (const char *button : {"Button1", "Btn_Remove_Item"})
-            QTest::addRow("%s at %.0f pt", button, size) << size << QString::fromLatin1(button) << false;
+            QTest::addRow("%s at %.0f pt", button, size) << size << QString::fromLatin1(button) << false << QString();
     for (double size : {9.0, 12.0})
-        QTest::addRow("Btn_Remove_Item at %.0f pt, wide margins", size) << size << QStringLiteral("Btn_Remove_Item") << true;
+        QTest::addRow("Btn_Remove_Item at %.0f pt, wide margins", size) << size << QStringLiteral("Btn_Remove_Item") << true
+                                                                         << QString();
+    // A short caption whose glyphs fit the room at a size where its line does not.
+    for (double size : {12.0, 14.0})
+        QTest::addRow("a short caption at %.0f pt", size) << size << QStringLiteral("Button1") << false << QStringLiteral("OK");
 }
 
 void TestCaptions::captionsClearOfMarginsAndFocusMark()
@@ -123,6 +128,7 @@ void TestCaptions::captionsClearOfMarginsAndFocusMark()
     QFETCH(double, pointSize);
     QFETCH(QString, button);
     QFETCH(bool, wideMargins);
+    QFETCH(QString, text);
     QFont font = QApplication::font();
     font.setPointSizeF(pointSize);
     QApplication::setFont(font);
@@ -134,6 +140,8 @@ void TestCaptions::captionsClearOfMarginsAndFocusMark()
         subject->setStyle(style.get());
     }
     QCOMPARE(subject->size(), button == QLatin1String("Button1") ? QSize(89, 22) : QSize(105, 22));
+    if (!text.isEmpty())
+        subject->setText(text);
     const QString caption = subject->text();
     QTest::keyClick(form.get(), Qt::Key_Tab); // the keyboard's focus, which buttons mark
 
@@ -198,8 +206,8 @@ void TestCaptions::captionsClearOfMarginsAndFocusMark()
     QVERIFY2(contrast >= 3.0, qPrintable(QString::number(contrast)));
     // The caption is as legible focused as not: the same ink wherever the mark is not.
     QCOMPARE(QSet<QPoint>(focusedInk.cbegin(), focusedInk.cend()), QSet<QPoint>(ink.cbegin(), ink.cend()));
-    // It spans most of the room it needs in its own font, or of the room there is: it was
-    // shrunk no further than the room asks, nor left out.
+    // It spans most of the width or the height it needs in its own font, or of the room there
+    // is: it was shrunk no further than the room asks, nor left out.
     const QRectF room = TButton::Geometry(subject->rect(),
                                           subject->style()->subElementRect(QStyle::SE_PushButtonContents, &option, subject),
                                           ratio)
@@ -207,11 +215,12 @@ void TestCaptions::captionsClearOfMarginsAndFocusMark()
     const QSizeF own = QFontMetricsF(subject->font(), subject)
                            .boundingRect(QRectF(), Qt::AlignCenter | Qt::TextShowMnemonic, caption)
                            .size();
-    QVERIFY2(inkBounds.width() >= 0.8 * std::min(own.width(), room.width()) * ratio,
-             qPrintable(QString::number(inkBounds.width())));
-    // Set smaller or tighter than its font has it, it has its whole text as its hint; else none.
     // Its lines may reach under the mark where they hold no ink: its glyphs' height counts.
     const double ownInk = QFontMetricsF(subject->font(), subject).tightBoundingRect(caption).height();
+    QVERIFY2(inkBounds.width() >= 0.8 * std::min(own.width(), room.width()) * ratio
+                 || inkBounds.height() >= 0.8 * std::min(ownInk, room.height()) * ratio,
+             qPrintable(QStringLiteral("%1x%2").arg(inkBounds.width()).arg(inkBounds.height())));
+    // Set smaller or tighter than its font has it, it has its whole text as its hint; else none.
     const bool asItsFontHasIt = own.width() <= room.width() && ownInk <= room.height();
     QCOMPARE(subject->toolTip(), asItsFontHasIt ? QString() : caption);
 }
