@@ -175,11 +175,12 @@ void TestText::fitsByInkWhereLinesWouldNot()
     // caption keeps its size; fitted by its lines, it must be smaller.
     QFont font = QGuiApplication::font();
     font.setPointSizeF(9);
-    const QString caption = QStringLiteral("Btn_Remove_Item");
+    // Capitals only: their ink is well short of the line in any font.
+    const QString caption = QStringLiteral("REMOVE ITEM");
     const QFontMetricsF metrics(font);
     const double ink = metrics.tightBoundingRect(caption).height();
-    QVERIFY(ink + 1 < metrics.height());
-    const QSizeF box(300, std::ceil(ink));
+    QVERIFY(ink + 2 < metrics.height());
+    const QSizeF box(300, std::ceil(ink) + 1); // a pixel for rounding in the glyphs' boxes
     const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
     QCOMPARE(FitText(font, caption, box, flags, nullptr, TFitHeight::Ink).Font, font);
     QVERIFY(FitText(font, caption, box, flags, nullptr, TFitHeight::Lines).Font.pointSizeF() < font.pointSizeF());
