@@ -179,7 +179,8 @@ void TestText::fitsByInkWhereLinesWouldNot()
     const QString caption = QStringLiteral("REMOVE ITEM");
     const QFontMetricsF metrics(font);
     const double ink = metrics.tightBoundingRect(caption).height();
-    QVERIFY(ink + 2 < metrics.height());
+    if (ink + 2 >= metrics.height())
+        QSKIP("this font engine gives glyphs boxes as high as their line (Windows' under Wine)");
     const QSizeF box(300, std::ceil(ink) + 1); // a pixel for rounding in the glyphs' boxes
     const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
     QCOMPARE(FitText(font, caption, box, flags, nullptr, TFitHeight::Ink).Font, font);
