@@ -52,10 +52,10 @@ case $compositor in
     sway)
         cat >"$work/sway.conf" <<'CONF'
 xwayland disable
-output * bg #204060 solid_color
 default_border normal
 focus_follows_mouse no
 CONF
+        chmod 644 "$work/sway.conf"
         # A configuration sway refuses is our fault, not the machine's: that fails.
         "${compositor_env[@]}" "${as_user[@]}" sway --validate -c "$work/sway.conf" >"$log" 2>&1 \
             || { cat "$log"; echo "FAIL: sway refuses the configuration"; exit 1; }
@@ -74,6 +74,7 @@ background-color=0xff204060
 panel-position=none
 locking=false
 CONF
+        chmod 644 "$work/weston.ini"
         "${compositor_env[@]}" setsid "${as_user[@]}" weston --backend=x11-backend.so --use-pixman \
             --width=1024 --height=768 --config="$work/weston.ini" --socket=wayland-1 --debug >"$log" 2>&1 &
         compositor_pid=$!
@@ -111,4 +112,4 @@ export WAYLAND_DISPLAY="$runtime/$socket" XDG_RUNTIME_DIR="$work/client-runtime"
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_ACCESSIBILITY QT_SCALE_FACTOR QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_WAYLAND_DECORATION \
     QT_WAYLAND_DISABLE_WINDOWDECORATION
-dbus-run-session -- /usr/bin/python3 "${WAYLAND_SCRIPT:-$here/wayland.py}" "$program" "$artifacts" "$compositor"
+dbus-run-session -- /usr/bin/python3 "$here/wayland.py" "$program" "$artifacts" "$compositor"
