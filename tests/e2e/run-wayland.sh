@@ -82,28 +82,29 @@ CONF
     *) echo "usage: $0 <program> <artifact dir> sway|weston" >&2; exit 2 ;;
 esac
 
-# Its socket appears when it takes clients (sway names it itself: wayland-0, wayland-1, ...).
-socket=
-for _ in $(seq 200); do
+# Ready when its Wayland socket is there and, for sway, its IPC answers with an output (sway
+# opens its socket before its backend starts, and ends if that fails).
+ready() {
     socket=$(find "$runtime" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' 2>/dev/null | head -n1)
-    [ -n "$socket" ] && break
+    [ -n "$socket" ] || return 1
+    [ "$compositor" = sway ] || return 0
+    SWAYSOCK=$(find "$runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n1)
+    [ -n "$SWAYSOCK" ] && SWAYSOCK=$SWAYSOCK swaymsg -t get_outputs 2>/dev/null | grep -q '"name"'
+}
+socket=
+up=
+for _ in $(seq 200); do
     kill -0 "$compositor_pid" 2>/dev/null || break
+    if ready; then up=1; break; fi
     sleep 0.1
 done
-if [ -z "$socket" ]; then
+if [ -z "$up" ]; then
     cat "$log"
     kill -0 "$compositor_pid" 2>/dev/null || skip "$compositor ended before it took clients (its log above)"
-    echo "FAIL: $compositor runs but opened no Wayland socket in 20 s"
+    echo "FAIL: $compositor runs but was not ready in 20 s"
     exit 1
 fi
-if [ "$compositor" = sway ]; then
-    for _ in $(seq 100); do
-        SWAYSOCK=$(find "$runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n1)
-        [ -n "$SWAYSOCK" ] && break
-        sleep 0.1
-    done
-    export SWAYSOCK
-fi
+[ "$compositor" = sway ] && export SWAYSOCK
 
 # The program, its bus and the tools keep a runtime dir of the caller's own (Qt warns of one it
 # does not own); they reach the compositor by the socket's full path.

@@ -168,9 +168,14 @@ class Session:
         self.process = subprocess.Popen([self.program], stdout=self.log, stderr=subprocess.STDOUT,
                                         start_new_session=True)
         desktop = pyatspi.Registry.getDesktop(0)
-        self.app = e2e.wait_for("the program on the accessibility bus", lambda: next(
-            (a for a in e2e.children(desktop) if a.name == "listbox-items" and self.pid_of(a) == self.process.pid),
-            None))
+
+        def on_bus():
+            if self.process.poll() is not None:
+                raise Failure(f"the program ended with exit code {self.process.returncode} before it showed "
+                              f"(its log: {self.log.name})")
+            return next((a for a in e2e.children(desktop)
+                         if a.name == "listbox-items" and self.pid_of(a) == self.process.pid), None)
+        self.app = e2e.wait_for("the program on the accessibility bus", on_bus)
         self.window = e2e.wait_for("the window Form2", lambda: next(
             (w for w in e2e.children(self.app) if w.name == "Form2" and w.getState().contains(pyatspi.STATE_SHOWING)),
             None))
