@@ -9,10 +9,12 @@ of the windows gives where they are on screen and whose close ends the program.
 - add: two items; hover over a part: its animation runs (screenshots);
 - a real pointer click on a part: its report box, with its title whole;
 - remove the selected item;
-- the compositor's close of the window, with no box and with a box open: exit code 0.
+- the window's close, with no box and with a box open: exit code 0.
 
-Under sway the compositor draws the title bars; under weston, which draws none, Qt does
-(client-side), and fits the title only in the room the box leaves it.
+Under sway the compositor draws the title bars and closes windows (`swaymsg kill`), a window
+that a modal box blocks too. Under weston, which draws none, Qt does: a box's title must be
+whole in it, and the window's close is its close button, which takes no click while a box
+blocks the window; the test checks that such a click is dropped, then closes after the box.
 
 Usage: wayland.py <program> <artifact dir> sway|weston   (run by run-wayland.sh)
 """
@@ -239,7 +241,7 @@ class Session:
             raise Failure(f'message box shows {texts}, expected "{expected}"')
         placed = self.on_screen("listbox-items")
         if self.compositor.client_side_titles:
-            self.check_title_whole(placed, name)
+            self.check_title_whole(name)
         else:
             screenshot(self.artifacts, f"{self.compositor.name}-{name}")
         say(f'ok: message "{expected}" read, its title "{placed.title}" {placed}')
@@ -251,21 +253,28 @@ class Session:
         e2e.wait_for("the compositor's box to go", lambda: not [
             w for w in self.compositor.windows() if w.title == "listbox-items"])
 
-    def check_title_whole(self, placed, name):
+    def check_title_whole(self, name):
         """The title's ink in the title bar Qt draws: it must end short of where the bar clips
         it (a cut title has ink up to the clip), and be as wide in every box (all boxes have the
         same title)."""
-        x, y, w, _ = placed.surface
-        clip = w - TITLE_CLIP_FROM_RIGHT  # the last column the title may cover
+        previous = []
 
         def title_ink():
+            """The box's surface and its title's ink, once two screenshots in a row agree on
+            them (the box may show first as an inactive window, its title lighter)."""
+            x, y, w, _ = self.on_screen("listbox-items").surface
+            clip = w - TITLE_CLIP_FROM_RIGHT  # the last column the title may cover
             shot = screenshot(self.artifacts, f"{self.compositor.name}-{name}")
             rows = gray_pixels(shot, (x, y + 3, w, TITLE_BAR - 6))
-            # Dark ink right of the window icon (3 + 5 + 22 + 5 px) and left of the clip.
+            # Dark ink (an active window's title) right of the window icon (3 + 5 + 22 + 5 px)
+            # and left of the clip.
             ink = [c for c in range(35, clip + 1) if any(row[c] < 96 for row in rows)]
-            return (shot, ink[0], ink[-1]) if ink else None
+            found = (shot, w, clip, ink[0], ink[-1]) if ink else None
+            stable = found is not None and previous and previous[-1] is not None and previous[-1][1:] == found[1:]
+            previous.append(found)
+            return found if stable else None
 
-        shot, left, right = e2e.wait_for(f"the title bar of the box ({name}) drawn", title_ink)
+        shot, w, clip, left, right = e2e.wait_for(f"the title bar of the box ({name}) drawn, active", title_ink)
         say(f"   title ink at {left}..{right} of a title bar {w} wide that clips it after {clip}")
         if right >= clip - 1:
             raise Failure(f"the box's title is cut: its ink reaches the clip at {clip} ({name}, {shot})")
@@ -369,6 +378,8 @@ class Session:
         try:
             code = self.process.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
+            subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
+                           stdout=open(os.path.join(self.artifacts, "wayland-hang-bt.txt"), "w"), stderr=subprocess.STDOUT)
             raise Failure(f"the program did not end after {how} ({what})")
         if code != 0:
             raise Failure(f"exit code {code} after {how} ({what})")
