@@ -22,6 +22,7 @@ Usage: wayland.py <program> <artifact dir> sway|weston   (run by run-wayland.sh)
 import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -162,6 +163,7 @@ class Session:
         self.process = None
         self.app = self.window = None
         self.title_inks = {}
+        self.box_widths = {}
 
     # The program, and what the reader and the compositor see of it.
 
@@ -189,6 +191,17 @@ class Session:
             return accessible.get_process_id()
         except Exception:
             return None
+
+    def wait_for_exit(self):
+        """The program's exit code, the bus's messages delivered meanwhile as every other wait
+        of the test delivers them."""
+        deadline = time.monotonic() + TIMEOUT
+        while self.process.poll() is None:
+            if time.monotonic() > deadline:
+                raise subprocess.TimeoutExpired(self.program, TIMEOUT)
+            e2e.pump()
+            time.sleep(0.05)
+        return self.process.returncode
 
     def stop(self):
         if self.process is not None:
@@ -244,6 +257,7 @@ class Session:
             self.check_title_whole(name)
         else:
             screenshot(self.artifacts, f"{self.compositor.name}-{name}")
+        self.box_widths[name] = placed.surface[2]
         say(f'ok: message "{expected}" read, its title "{placed.title}" {placed}')
         return box
 
@@ -343,9 +357,15 @@ class Session:
         x, y, w, h = self.on_screen_extents(self.label("nothing selected"))
         return x + w + 20, y + h // 2
 
-    def check_titles_alike(self):
-        if self.compositor.client_side_titles and len(set(self.title_inks.values())) != 1:
-            raise Failure(f"the boxes' titles are not alike wide: {self.title_inks} (one is cut)")
+    def check_box_widths(self):
+        """Where Qt draws the title bars, every box's title is alike wide (whole); where the
+        compositor draws them, each box is as wide as its text, the short message narrower."""
+        if self.compositor.client_side_titles:
+            if len(set(self.title_inks.values())) != 1:
+                raise Failure(f"the boxes' titles are not alike wide: {self.title_inks} (one is cut)")
+        elif not self.box_widths["select-box"] < self.box_widths["report-box"]:
+            raise Failure(f"under the compositor's title bars the boxes are not sized to their texts: "
+                          f"{self.box_widths}")
 
     def check_remove(self):
         e2e.press(self.items[1])
@@ -376,10 +396,12 @@ class Session:
     def close_and_expect_exit_zero(self, what):
         how = self.compositor.close("Form2", self.on_screen("Form2"))
         try:
-            code = self.process.wait(timeout=TIMEOUT)
+            code = self.wait_for_exit()
         except subprocess.TimeoutExpired:
-            subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
-                           stdout=open(os.path.join(self.artifacts, "wayland-hang-bt.txt"), "w"), stderr=subprocess.STDOUT)
+            if shutil.which("gdb"):  # where it hangs, for whoever reads the failure
+                with open(os.path.join(self.artifacts, f"wayland-{self.compositor.name}-hang.txt"), "w") as out:
+                    subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
+                                   stdout=out, stderr=subprocess.STDOUT, timeout=60)
             raise Failure(f"the program did not end after {how} ({what})")
         if code != 0:
             raise Failure(f"exit code {code} after {how} ({what})")
@@ -395,7 +417,7 @@ def run(program, artifacts, compositor):
         session.check_add()
         session.check_hover()
         session.check_part_click()
-        session.check_titles_alike()
+        session.check_box_widths()
         session.check_remove()
         screenshot(artifacts, f"{compositor.name}-one-item")
         session.close_and_expect_exit_zero("no box open")
