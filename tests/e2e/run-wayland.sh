@@ -12,6 +12,7 @@ artifacts=$2
 compositor=$3
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$artifacts"
+rm -f "$artifacts"/wayland-"$compositor"-*  # no picture of an earlier run's failure stays
 source "$here/../../tools/private-xvfb.sh"
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -111,6 +112,11 @@ fi
 mkdir -m 0700 "$work/client-runtime"
 export WAYLAND_DISPLAY="$runtime/$socket" XDG_RUNTIME_DIR="$work/client-runtime" QT_QPA_PLATFORM=wayland \
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# In a sanitizer build: Qt's Wayland libraries and libwayland-client have no frame pointers, so
+# only the slow unwinder gives leak reports the stacks that the suppressions name Qt's code by.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+fi
 unset QT_ACCESSIBILITY QT_SCALE_FACTOR QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_WAYLAND_DECORATION \
     QT_WAYLAND_DISABLE_WINDOWDECORATION
 dbus-run-session -- /usr/bin/python3 "$here/wayland.py" "$program" "$artifacts" "$compositor"
