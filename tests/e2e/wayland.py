@@ -52,6 +52,11 @@ def run_tool(args):
     return subprocess.run(args, capture_output=True, text=True, timeout=30, check=True).stdout
 
 
+def screen_size():
+    info = run_tool(["xwininfo", "-root"])
+    return tuple(int(re.search(rf"^\s*{key}:\s*(\d+)", info, re.MULTILINE).group(1)) for key in ("Width", "Height"))
+
+
 def output_origin():
     """Where the compositor's output window lies on the X screen (the X11 backend's window)."""
     tree = run_tool(["xwininfo", "-root", "-children"])
@@ -271,6 +276,11 @@ class Session:
         """The title's ink in the title bar Qt draws: it must end short of where the bar clips
         it (a cut title has ink up to the clip), and be as wide in every box (all boxes have the
         same title)."""
+        # weston draws the pointer into the picture: out of the way, into the corner farthest
+        # from the box.
+        x, y, w, h = self.on_screen("listbox-items").surface
+        width, height = screen_size()
+        move_pointer(0 if x + w / 2 > width / 2 else width - 1, 0 if y + h / 2 > height / 2 else height - 1)
         previous = []
 
         def title_ink():
@@ -280,6 +290,9 @@ class Session:
             clip = w - TITLE_CLIP_FROM_RIGHT  # the last column the title may cover
             shot = screenshot(self.artifacts, f"{self.compositor.name}-{name}")
             rows = gray_pixels(shot, (x, y + 3, w, TITLE_BAR - 6))
+            values = b"".join(rows)
+            if max(set(values), key=values.count) < 192:
+                return None  # not the light bar (yet): the output may still show what was there
             # Dark ink (an active window's title) right of the window icon (3 + 5 + 22 + 5 px)
             # and left of the clip.
             ink = [c for c in range(35, clip + 1) if any(row[c] < 96 for row in rows)]
