@@ -18,7 +18,7 @@ work=$(mktemp -d)
 chmod 755 "$work"
 compositor_pid=
 cleanup() {
-    # The compositor leads a session of its own: its helpers (weston's shell, swaybg) go with it.
+    # The compositor leads a session of its own: its helpers (weston's shell and keyboard) go too.
     if [ -n "$compositor_pid" ]; then
         kill -- "-$compositor_pid" 2>/dev/null || true
         for _ in $(seq 50); do kill -0 "$compositor_pid" 2>/dev/null || break; sleep 0.1; done
