@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <malloc.h>
 #include <ctime>
 #include <unistd.h>
 
@@ -25,6 +26,22 @@ std::int64_t ResidentBytes()
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+std::int64_t PeakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+std::int64_t HeapBytes()
+{
+    return std::int64_t(mallinfo2().uordblks);
 }
 
 namespace {

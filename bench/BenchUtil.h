@@ -14,6 +14,12 @@ std::int64_t MonotonicNs();
 // Resident set size of this process in bytes (/proc/self/statm).
 std::int64_t ResidentBytes();
 
+// Largest resident set size of this process so far, in bytes (VmHWM of /proc/self/status).
+std::int64_t PeakResidentBytes();
+
+// Bytes in use on the heap (glibc's allocator).
+std::int64_t HeapBytes();
+
 // Runs the event loop until widget has received its first paint event (true) or timeoutMs ran out.
 bool WaitForFirstPaint(QWidget *widget, int timeoutMs = 5000);
 

@@ -125,7 +125,7 @@ QMap<QString, double> CountInstructions(int n, int reps, bool &failed)
     return counts;
 }
 
-bool ReportInstructions(const QMap<QString, double> &counts, int n, bool judge)
+bool ReportInstructions(const QMap<QString, double> &counts, int n)
 {
     Print(QString());
     if (counts.isEmpty()) {
@@ -170,6 +170,12 @@ bool ReportInstructions(const QMap<QString, double> &counts, int n, bool judge)
         {"click_limitcount", ratio(c(QStringLiteral("ours.click")), c(QStringLiteral("limit+count.click"))), 1.15, 0},
         {"wheel_delegate", ratio(c(QStringLiteral("ours.wheel")), c(QStringLiteral("delegate.wheel"))), 1.2, 0},
         {"resize_delegate", ratio(c(QStringLiteral("ours.resize")), c(QStringLiteral("delegate.resize"))), 1.2, 0},
+        {"page_delegate", ratio(c(QStringLiteral("ours.page")), c(QStringLiteral("delegate.page"))), 1.2, 0},
+        // An Up/Down step still selects through the items' widgets (palette changes that Qt
+        // passes on to their parts): 1.35 of the delegate at 2 000 items, 1.34 at 20 000.
+        {"updown_delegate", ratio(c(QStringLiteral("ours.key")), c(QStringLiteral("delegate.key"))), 1.2, 1.38},
+        // The delegate's view removes its current row and writes both status lines, as ours.
+        {"remove_delegate", ratio(c(QStringLiteral("ours.remove")), c(QStringLiteral("delegate.remove"))), 1.2, 0},
         // Stock widgets showing what the window shows at start need about 1.13 times the one
         // bold line: that ratio is held against them instead, and this one may not grow.
         {"firstframe_text", ratio(c(QStringLiteral("start.ours")), c(QStringLiteral("start.bare_text"))), 1.1, 1.16},
@@ -182,11 +188,9 @@ bool ReportInstructions(const QMap<QString, double> &counts, int n, bool judge)
         const bool met = t.Value > 0 && t.Value <= t.Limit;
         const bool ok = met || (t.Guard > 0 && t.Value > 0 && t.Value <= t.Guard);
         holds = holds && ok;
-        QString verdict;
-        if (judge)
-            verdict = met  ? QStringLiteral("holds")
-                      : ok ? QStringLiteral("MISSED (not yet met; fails above %1)").arg(t.Guard)
-                           : QStringLiteral("MISSED");
+        const QString verdict = met  ? QStringLiteral("holds")
+                                : ok ? QStringLiteral("MISSED (not yet met; fails above %1)").arg(t.Guard)
+                                     : QStringLiteral("MISSED");
         Print(QStringLiteral("  %1 %2 <= %3  %4").arg(QLatin1String(t.Name), -18).arg(Fixed(t.Value, 3), 8).arg(t.Limit)
                   .arg(verdict));
         summary += QStringLiteral(" %1=%2").arg(QLatin1String(t.Name), Fixed(t.Value, 3));

@@ -10,6 +10,6 @@
 // children set failed.
 QMap<QString, double> CountInstructions(int n, int reps, bool &failed);
 
-// The instruction ratios that have targets, as "name value target" rows; prints the table of
-// counts and ratios and returns whether every ratio holds.
-bool ReportInstructions(const QMap<QString, double> &counts, int n, bool judge);
+// Prints the table of counts and ratios, then each ratio that has a target with its verdict,
+// and returns whether every one holds (or stays under its guard, for a target not met yet).
+bool ReportInstructions(const QMap<QString, double> &counts, int n);

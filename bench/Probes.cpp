@@ -26,7 +26,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <malloc.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -117,9 +116,12 @@ int RunAddProbe(const char *programName, const QString &variant, int n, int wind
         TForm2 form;
         ok = ShowAndSettle(&form);
         rssBase = ResidentBytes();
+        const std::int64_t heapBase = HeapBytes();
         TimeSteps(steps, window, [&] { form.Button1->click(); });
         ProcessEventsFor(50);
         ReportValue("rss_delta", double(ResidentBytes() - rssBase));
+        ReportValue("heap_delta", double(HeapBytes() - heapBase));
+        ReportValue("peak_rss", double(PeakResidentBytes()));
         ReportLevers(&form);
         ReportValue("shown_items", form.ListBox1->ItemsOnScreen().size());
         ReportValue("animations", form.findChildren<QAbstractAnimation *>().size());
@@ -301,7 +303,7 @@ int RunWakeupProbe(const char *programName, int windowMs)
     TApplication app(programName);
     TForm2 form;
     bool ok = ShowAndFill(form, 10);
-    ProcessEventsFor(300);
+    ProcessEventsFor(std::min(300, windowMs));
 
     const TWakeups idle = CountWakeups(windowMs);
     ReportValue("idle_per_s", idle.PerSecond);
@@ -322,7 +324,7 @@ int RunWakeupProbe(const char *programName, int windowMs)
     ReportText("hover_receivers", hovered.Receivers.join(QLatin1Char(',')));
 
     SendLeave(part);
-    ProcessEventsFor(200);
+    ProcessEventsFor(std::min(200, windowMs));
     const TWakeups after = CountWakeups(windowMs);
     ReportValue("after_per_s", after.PerSecond);
     ReportValue("after_running", RunningAnimations(&form).size());
@@ -408,7 +410,7 @@ TLabel *MiddleLabelOnScreen(TListBox *list)
 // Times every interaction on every subject, reps times each, the subjects in turns (the
 // order swapped on every turn), so that the figures of both sizes are taken over the same
 // seconds of the machine's life. Each input is timed to the end of the repaint it causes.
-bool TimeInteractions(std::vector<TSubject> &subjects, int reps)
+bool TimeInteractions(std::vector<TSubject> &subjects, int reps, int settleMs)
 {
     bool ok = true;
     struct TInteraction {
@@ -491,7 +493,7 @@ bool TimeInteractions(std::vector<TSubject> &subjects, int reps)
         if (act.Setup)
             for (TSubject &s : subjects)
                 act.Setup(s);
-        ProcessEventsFor(50);
+        ProcessEventsFor(settleMs);
         std::vector<std::vector<qint64>> samples(subjects.size());
         QElapsedTimer clock;
         for (int i = 0; i < reps && ok; ++i)
@@ -523,7 +525,7 @@ bool TimeInteractions(std::vector<TSubject> &subjects, int reps)
 }
 } // namespace
 
-int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps)
+int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps, int settleMs)
 {
     // Both sizes in one process, each in a window of its own, side by side, measured in turns.
     TApplication app(programName);
@@ -551,20 +553,14 @@ int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps)
     // One pass unreported first: the first figures would otherwise carry the first paints of
     // the process (glyphs, polish, a processor still at low clock) and the first showing of
     // the items the pass reaches, not the list.
-    ok = TimeInteractions(subjects, reps) && ok;
+    ok = TimeInteractions(subjects, reps, settleMs) && ok;
     subjects[0].Prefix = QByteArray::number(smallN) + '.';
     subjects[1].Prefix = QByteArray::number(bigN) + '.';
-    ok = TimeInteractions(subjects, reps) && ok;
+    ok = TimeInteractions(subjects, reps, settleMs) && ok;
     return ok ? 0 : 1;
 }
 
 namespace {
-// Bytes in use on the heap (glibc's allocator).
-std::int64_t HeapBytes()
-{
-    return std::int64_t(mallinfo2().uordblks);
-}
-
 // The item containers under widget: its children that are not items, and theirs.
 int CountContainers(const QWidget *widget)
 {

@@ -31,10 +31,17 @@ int RunWakeupProbe(const char *programName, int windowMs);
 // input to the end of the repaint it causes (on X, until the server has the frame): a wheel
 // notch, a page of scrolling, a resize of the window, Up/Down, End/Home, a hover start on a
 // part, and removal of the selected item; then fills it up to bigN and times them again.
-// Reports the median of each, keyed by the size ("1000.wheel_ns").
-int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps);
+// Reports the median of each, keyed by the size ("1000.wheel_ns"). The event loop runs
+// settleMs before each kind of interaction.
+int RunInteractionProbe(const char *programName, int smallN, int bigN, int reps, int settleMs);
 
 // Fills a shown TForm2 with n items and reports the heap bytes per item, and how they divide
 // by kind of object: the item itself, its four part widgets, the list's containers, and the
 // rest, the presentation's own data (measured by building each kind alone).
 int RunMemoryProbe(const char *programName, int n);
+
+// The window a screen reader reads: a shown, active TForm2 ("ours") or the delegate window
+// ("delegate") with n items, driven by commands on stdin from an AT-SPI client that times the
+// answers (atspi-answer.py): each key is pressed from a state set first, and the probe says
+// what has the focus after it. Needs xcb and Qt's AT-SPI bridge on.
+int RunAtspiProbe(const char *programName, const QString &subject, int n);

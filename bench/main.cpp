@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -20,6 +21,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,6 +54,19 @@ struct TConfig {
     // The adds that targets set against each other (ours and the limit at LimitN, ours at
     // BigN) are taken in turns, this many times per run.
     int AddTurns = 2;
+    int SettleMs = 50; // event loop run before each kind of interaction
+    // Heap per item at this size too, once; then, where that says it fits in HugeCapBytes,
+    // ours with HugeN items, the first and last HugeWindow clicks compared.
+    int LargeN = 100000;
+    int HugeN = 1000000;
+    int HugeWindow = 1000;
+    std::int64_t HugeCapBytes = std::int64_t(3) << 30;
+    int HugeMinutes = 10;
+    // The screen reader's answers: at these sizes, each key this many times, each given this
+    // long; a slower answer is printed as over it.
+    std::vector<int> AtspiSizes{2000, 20000};
+    int AtspiReps = 3;
+    int AtspiTimeoutS = 5;
 };
 
 TConfig MakeConfig(bool quick, int runs)
@@ -67,11 +84,15 @@ TConfig MakeConfig(bool quick, int runs)
         c.RemovedFew = 20;
         c.RemovedMany = 200;
         c.RemovedCycles = 10;
-        c.WakeMs = 200;
         c.InteractSmallN = 100;
-        c.InteractReps = 5;
+        c.WakeMs = 20;
+        c.InteractReps = 2;
         c.StartupPairs = 1;
         c.AddTurns = 1;
+        c.SettleMs = 5;
+        c.LargeN = 400;
+        c.HugeN = 1000;
+        c.HugeWindow = 50;
     } else {
         c.PeerSizes = {1000, 5000};
     }
@@ -102,30 +123,36 @@ struct TSamples {
 
 bool gFailed = false;
 
+QString Fixed(double v, int decimals = 2)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+double med(const TSamples &s, const QString &key)
+{
+    return s.Median(key);
+}
+
+// MemAvailable of /proc/meminfo, in bytes (0 when unknown).
+std::int64_t AvailableBytes()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : meminfo.readAll().split('\n'))
+        if (line.startsWith("MemAvailable:"))
+            return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
 // The instruction counts: items in the window for `--instructions`, and inputs of each kind.
 constexpr int kInstructionsSmallN = 2000;
 constexpr int kInstructionsReps = 10;
 
-// Runs program with args; the "@key=value" lines it prints are stored under prefix.
-bool RunChild(const QString &program, const QStringList &args, const QString &prefix, TSamples &samples,
-              std::int64_t *spawnNs = nullptr, const QProcessEnvironment *env = nullptr)
+// Stores the "@key=value" lines of a child's output under prefix.
+void ParseResults(const QByteArray &output, const QString &prefix, TSamples &samples)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    if (env)
-        child.setProcessEnvironment(*env);
-    if (spawnNs)
-        *spawnNs = MonotonicNs();
-    child.start(program, args);
-    const bool finished = child.waitForStarted(30000) && child.waitForFinished(30 * 60 * 1000);
-    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        std::fprintf(stderr, "bench: %s %s failed (%s, exit code %d)\n", qUtf8Printable(program),
-                     qUtf8Printable(args.join(QLatin1Char(' '))), finished ? "finished" : "did not finish",
-                     child.exitCode());
-        gFailed = true;
-        return false;
-    }
-    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    const QList<QByteArray> lines = output.split('\n');
     for (const QByteArray &line : lines) {
         const qsizetype eq = line.indexOf('=');
         if (!line.startsWith('@') || eq < 0)
@@ -139,7 +166,117 @@ bool RunChild(const QString &program, const QStringList &args, const QString &pr
         else
             samples.Texts[key] = value;
     }
+}
+
+// Resident bytes of another process, or -1.
+std::int64_t ResidentBytesOf(qint64 pid)
+{
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// Limits of one child: it is ended when it grows past RssCap bytes resident, or runs longer
+// than Minutes (0: no cap).
+struct TLimits {
+    std::int64_t RssCap = 0;
+    int Minutes = 30;
+};
+
+// A child started and not yet collected (the quick run starts them all at once).
+struct TPendingChild {
+    std::unique_ptr<QProcess> Process;
+    QString Description;
+    QString Prefix;
+    TSamples *Samples;
+    std::int64_t SpawnNs;
+    std::function<void(const TSamples &, std::int64_t)> Done;
+    TLimits Limits;
+};
+
+// In the quick run, children run side by side: it proves the harness, its figures mean nothing.
+bool gParallel = false;
+std::vector<TPendingChild> gPending;
+
+bool Collect(TPendingChild &pending)
+{
+    const TLimits &limits = pending.Limits;
+    QProcess &child = *pending.Process;
+    QElapsedTimer clock;
+    clock.start();
+    bool finished = false, capped = false;
+    QString reason;
+    while (!(finished = child.waitForFinished(200))) {
+        if (child.state() == QProcess::NotRunning)
+            break;
+        if (limits.RssCap > 0 && ResidentBytesOf(child.processId()) > limits.RssCap) {
+            reason = QStringLiteral("ended when it grew past %1 GB resident").arg(double(limits.RssCap) / 1e9, 0, 'f', 2);
+            capped = true;
+        } else if (limits.Minutes > 0 && clock.elapsed() > qint64(limits.Minutes) * 60000) {
+            reason = QStringLiteral("ended after %1 minutes").arg(limits.Minutes);
+            capped = true;
+        }
+        if (capped) {
+            std::fprintf(stderr, "bench: %s %s\n", qUtf8Printable(pending.Description), qUtf8Printable(reason));
+            child.kill();
+            child.waitForFinished(10000);
+            break;
+        }
+    }
+    const QByteArray output = child.readAllStandardOutput();
+    if (capped) {
+        ParseResults(output, pending.Prefix, *pending.Samples);
+        pending.Samples->Texts[pending.Prefix + QStringLiteral("ended")] = reason;
+        return false;
+    }
+    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "bench: %s failed (%s, exit code %d)\n", qUtf8Printable(pending.Description),
+                     finished ? "finished" : "did not finish", child.exitCode());
+        gFailed = true;
+        return false;
+    }
+    TSamples one;
+    ParseResults(output, QString(), one);
+    ParseResults(output, pending.Prefix, *pending.Samples);
+    if (pending.Done)
+        pending.Done(one, pending.SpawnNs);
     return true;
+}
+
+// Runs program with args; the "@key=value" lines it prints are stored under prefix. done, if
+// given, gets the child's own lines and the monotonic time it was spawned at. In the quick run
+// the child is only started, and collected by CollectAll().
+bool RunChild(const QString &program, const QStringList &args, const QString &prefix, TSamples &samples,
+              const QProcessEnvironment *env = nullptr,
+              std::function<void(const TSamples &, std::int64_t)> done = {}, const TLimits &limits = {})
+{
+    TPendingChild pending{std::make_unique<QProcess>(), program + QLatin1Char(' ') + args.join(QLatin1Char(' ')), prefix,
+                          &samples, 0, std::move(done), limits};
+    QProcess &child = *pending.Process;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (env)
+        child.setProcessEnvironment(*env);
+    pending.SpawnNs = MonotonicNs();
+    child.start(program, args);
+    if (!child.waitForStarted(30000)) {
+        std::fprintf(stderr, "bench: %s did not start\n", qUtf8Printable(pending.Description));
+        gFailed = true;
+        return false;
+    }
+    if (gParallel) {
+        gPending.push_back(std::move(pending));
+        return true;
+    }
+    return Collect(pending);
+}
+
+void CollectAll()
+{
+    for (TPendingChild &pending : gPending)
+        Collect(pending);
+    gPending.clear();
 }
 
 QString AddKey(const char *variant, int n, const char *what)
@@ -193,6 +330,65 @@ private:
     QProcess FServer;
 };
 
+// The heap per item at the large size, then, when that says it fits, the very large list.
+void MeasureLarge(const TConfig &c, TSamples &s, const QString &self)
+{
+    const QStringList huge{QStringLiteral("--child"), QStringLiteral("add"), QStringLiteral("ours"), QString::number(c.HugeN),
+                           QString::number(c.HugeWindow)};
+    if (c.Quick) {
+        // Small sizes, side by side with the rest: nothing to guard.
+        RunChild(self, {QStringLiteral("--child"), QStringLiteral("memory"), QString::number(c.LargeN)},
+                 QStringLiteral("large."), s);
+        RunChild(self, huge, QStringLiteral("huge."), s);
+        return;
+    }
+    const std::int64_t available = AvailableBytes();
+    // The child at LargeN also builds a tenth as many of each kind of object alone.
+    const double perItemGuess = 1.2 * std::max(med(s, QStringLiteral("mem.all")), med(s, QStringLiteral("mem.resident")));
+    if (perItemGuess * c.LargeN > available / 2) {
+        s.Texts[QStringLiteral("large.skipped")] =
+            QStringLiteral("%1 items would take about %2 GB at %3 bytes per item, of %4 GB available")
+                .arg(c.LargeN).arg(Fixed(perItemGuess * c.LargeN / 1e9, 1)).arg(Fixed(perItemGuess, 0))
+                .arg(Fixed(double(available) / 1e9, 1));
+        s.Texts[QStringLiteral("huge.skipped")] = QStringLiteral("the heap per item at %1 items was not measured").arg(c.LargeN);
+        return;
+    }
+    std::fprintf(stderr, "  memory, %d items\n", c.LargeN);
+    RunChild(self, {QStringLiteral("--child"), QStringLiteral("memory"), QString::number(c.LargeN)},
+             QStringLiteral("large."), s, nullptr, {}, {available / 2, 10});
+    CollectAll();
+    // Run only where it fits: the heap and resident bytes per item at LargeN, times HugeN, and
+    // a margin; the child is ended past the cap all the same.
+    const double perItem = std::max(med(s, QStringLiteral("large.all")), med(s, QStringLiteral("large.resident")));
+    const double estimate = perItem * c.HugeN * 1.1;
+    const std::int64_t cap = std::min<std::int64_t>(c.HugeCapBytes, available / 2);
+    if (perItem <= 0 || estimate > double(cap)) {
+        s.Texts[QStringLiteral("huge.skipped")] =
+            perItem <= 0 ? QStringLiteral("the heap per item at %1 items was not measured").arg(c.LargeN)
+                         : QStringLiteral("at %1 bytes per item (measured at %2 items), %3 items would take about %4 GB; "
+                                          "it runs under %5 GB")
+                               .arg(Fixed(perItem, 0)).arg(c.LargeN).arg(c.HugeN).arg(Fixed(estimate / 1e9, 1))
+                               .arg(Fixed(double(cap) / 1e9, 1));
+        return;
+    }
+    std::fprintf(stderr, "  ours, %d items\n", c.HugeN);
+    RunChild(self, huge, QStringLiteral("huge."), s, nullptr, {}, {cap, c.HugeMinutes});
+}
+
+// The screen-reader figure: its own X server, window manager and session bus (atspi-answer.sh).
+void MeasureScreenReader(const TConfig &c, TSamples &s, const QString &self)
+{
+    const QString script = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("atspi-answer.sh"));
+    QStringList args{script, self, QString::number(c.AtspiTimeoutS), QString::number(c.AtspiReps)};
+    for (int n : c.AtspiSizes)
+        for (const char *subject : {"ours", "delegate"})
+            args << QStringLiteral("%1:%2").arg(QLatin1String(subject)).arg(n);
+    std::fprintf(stderr, "  screen reader's answers, %s\n", qUtf8Printable(args.mid(4).join(QLatin1Char(' '))));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    RunChild(QStringLiteral("bash"), args, QStringLiteral("atspi."), s, &env, {}, {0, 20});
+}
+
 void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
 {
     const QString self = QCoreApplication::applicationFilePath();
@@ -203,31 +399,31 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
                         QString::number(c.FlatWindow)},
                  QStringLiteral("add.%1.%2.").arg(QLatin1String(variant)).arg(n), s);
     };
+    TSamples ignored;
     auto startup = [&](const QString &program, const QStringList &args, const TPlatform &platform, const char *who) {
-        TSamples one;
-        std::int64_t spawn = 0;
         const QString key = QStringLiteral("start.%1.%2_ns").arg(platform.Name, QLatin1String(who));
-        if (RunChild(program, args, QString(), one, &spawn, &platform.Env)
-            && !one.Values.value(QStringLiteral("painted_ns")).isEmpty())
-            s.Values[key].push_back(one.Values[QStringLiteral("painted_ns")].front() - double(spawn));
+        RunChild(program, args, QString(), ignored, &platform.Env, [&s, key](const TSamples &one, std::int64_t spawn) {
+            if (!one.Values.value(QStringLiteral("painted_ns")).isEmpty())
+                s.Values[key].push_back(one.Values[QStringLiteral("painted_ns")].front() - double(spawn));
+        });
     };
     auto interact = [&](const TPlatform &platform) {
         std::fprintf(stderr, "  interactions, %s, %d and %d items\n", qUtf8Printable(platform.Name), c.InteractSmallN,
                      c.BigN);
         RunChild(self, {QStringLiteral("--child"), QStringLiteral("interact"), QString::number(c.InteractSmallN),
-                        QString::number(c.BigN), QString::number(c.InteractReps)},
-                 QStringLiteral("act.%1.").arg(platform.Name), s, nullptr, &platform.Env);
+                        QString::number(c.BigN), QString::number(c.InteractReps), QString::number(c.SettleMs)},
+                 QStringLiteral("act.%1.").arg(platform.Name), s, &platform.Env);
     };
     // The program's own entry sequence in a program linked as the real one is (the bench itself
     // links the test libraries, whose loading would count).
     const QString startupProbe = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("listbox-items-startup-probe"));
     // Once each unmeasured, so that both start from a warm file cache.
-    TSamples warm;
-    for (const TPlatform &platform : platforms) {
-        RunChild(startupProbe, {}, QString(), warm, nullptr, &platform.Env);
-        RunChild(bare, {}, QString(), warm, nullptr, &platform.Env);
-        RunChild(bare, {QStringLiteral("--bold-text")}, QString(), warm, nullptr, &platform.Env);
-    }
+    if (!c.Quick)
+        for (const TPlatform &platform : platforms) {
+            RunChild(startupProbe, {}, QString(), ignored, &platform.Env);
+            RunChild(bare, {}, QString(), ignored, &platform.Env);
+            RunChild(bare, {QStringLiteral("--bold-text")}, QString(), ignored, &platform.Env);
+        }
 
     for (int run = 1; run <= c.Runs; ++run) {
         std::fprintf(stderr, "bench: run %d of %d\n", run, c.Runs);
@@ -256,6 +452,8 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
                  QStringLiteral("wake."), s);
         RunChild(self, {QStringLiteral("--child"), QStringLiteral("memory"), QString::number(c.LimitN)},
                  QStringLiteral("mem."), s);
+        if (run == 1)
+            MeasureLarge(c, s, self);
         for (const TPlatform &platform : platforms) {
             for (int pair = 0; pair < c.StartupPairs; ++pair) {
                 startup(startupProbe, {}, platform, "ours");
@@ -265,16 +463,85 @@ void Measure(const TConfig &c, TSamples &s, const QVector<TPlatform> &platforms)
             interact(platform);
         }
     }
-}
-
-QString Fixed(double v, int decimals = 2)
-{
-    return QString::number(v, 'f', decimals);
+    if (!c.Quick)
+        MeasureScreenReader(c, s, self);
+    CollectAll();
 }
 
 void Print(const QString &line)
 {
     std::printf("%s\n", qUtf8Printable(line));
+}
+
+// The screen reader's answers, printed; the slowest of ours over every key and size (a
+// timeout counts as its limit, and is printed as over it).
+struct TScreenReaderFigure {
+    double Worst = 0;
+    bool Over = false;     // some answer did not come in time
+    bool Measured = false; // some answer of ours came, or timed out
+    bool Failed = false;   // some measurement of ours did not run to its end
+    bool AnyFailed = false; // of ours or the delegate's
+    bool Unavailable = false;
+};
+
+TScreenReaderFigure ReportScreenReader(const TConfig &c, const TSamples &s)
+{
+    auto med = [&](const QString &key) { return s.Median(key); };
+    TScreenReaderFigure f;
+    Print(QString());
+    Print(QStringLiteral("A screen reader's answer after a key: from the key to the moment an AT-SPI client that does what "
+                         "Orca does on the focus event (role, states, index in parent, and the list's focused item "
+                         "searched one object at a time when the list offers no selection) has it; ms, median of %1 "
+                         "(in brackets: the index in parent alone)").arg(c.AtspiReps));
+    if (c.Quick) {
+        Print(QStringLiteral("  not run in the quick run"));
+    } else if (s.Texts.contains(QStringLiteral("atspi.unavailable"))) {
+        Print(QStringLiteral("  not measured: %1").arg(s.Texts[QStringLiteral("atspi.unavailable")]));
+        f.Unavailable = true;
+    } else {
+        QString header = QStringLiteral("%1").arg(QStringLiteral("key"), -8);
+        for (int n : c.AtspiSizes)
+            for (const char *subject : {"ours", "delegate"})
+                header += QStringLiteral("%1").arg(QStringLiteral("%1 %2").arg(QLatin1String(subject)).arg(n), 22);
+        Print(header);
+        for (const char *key : {"end", "pageup", "right", "tab"}) {
+            QString row = QStringLiteral("%1").arg(QLatin1String(key), -8);
+            for (int n : c.AtspiSizes)
+                for (const char *subject : {"ours", "delegate"}) {
+                    const QString base = QStringLiteral("atspi.%1.%2.%3.").arg(QLatin1String(subject)).arg(n).arg(QLatin1String(key));
+                    const bool ours = QLatin1String(subject) == QLatin1String("ours");
+                    QString cell;
+                    if (!s.Values.value(base + QStringLiteral("answer_ms")).isEmpty()) {
+                        const double answer = med(base + QStringLiteral("answer_ms"));
+                        cell = QStringLiteral("%1 (%2)").arg(Fixed(answer, 0), Fixed(med(base + QStringLiteral("index_ms")), 0));
+                        if (ours) {
+                            f.Worst = std::max(f.Worst, answer / 1e3);
+                            f.Measured = true;
+                        }
+                    } else if (!s.Values.value(base + QStringLiteral("over_s")).isEmpty()) {
+                        cell = QStringLiteral(">%1 s").arg(med(base + QStringLiteral("over_s")));
+                        if (ours) {
+                            f.Worst = std::max(f.Worst, med(base + QStringLiteral("over_s")));
+                            f.Over = f.Measured = true;
+                        }
+                    } else if (!s.Values.value(base + QStringLiteral("unmoved")).isEmpty()) {
+                        cell = QStringLiteral("no focus move");
+                    } else {
+                        cell = QStringLiteral("failed");
+                        const QString why = s.Texts.value(base + QStringLiteral("failed"),
+                                                          s.Texts.value(QStringLiteral("atspi.%1.%2.failed").arg(QLatin1String(subject)).arg(n)));
+                        if (!why.isEmpty())
+                            std::fprintf(stderr, "bench: screen reader, %s at %d items, %s: %s\n", subject, n, key, qUtf8Printable(why));
+                        f.Failed = f.Failed || ours;
+                        f.AnyFailed = true;
+                    }
+                    row += QStringLiteral("%1").arg(cell, 22);
+                }
+            Print(row);
+        }
+    }
+
+    return f;
 }
 
 void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platforms)
@@ -322,12 +589,41 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
     rssRow("limit", c.LimitN);
     for (int n : c.PeerSizes)
         rssRow("peer", n);
-    Print(QStringLiteral("  ours at %1 items, heap bytes per item by kind of object: item %2, part widgets %3, "
-                         "containers %4, presentation data %5 (all %6; resident %7)")
-              .arg(c.LimitN)
-              .arg(Fixed(med(QStringLiteral("mem.item")), 0), Fixed(med(QStringLiteral("mem.parts")), 0),
-                   Fixed(med(QStringLiteral("mem.containers")), 0), Fixed(med(QStringLiteral("mem.presentation")), 0),
-                   Fixed(med(QStringLiteral("mem.all")), 0), Fixed(med(QStringLiteral("mem.resident")), 0)));
+    auto heapRow = [&](const QString &prefix, int n) {
+        if (s.Texts.contains(prefix + QStringLiteral("skipped"))) {
+            Print(QStringLiteral("  ours at %1 items: not measured: %2").arg(n).arg(s.Texts[prefix + QStringLiteral("skipped")]));
+            return;
+        }
+        Print(QStringLiteral("  ours at %1 items, heap bytes per item by kind of object: item %2, part widgets %3, "
+                             "containers %4, presentation data %5 (all %6; resident %7)")
+                  .arg(n)
+                  .arg(Fixed(med(prefix + QStringLiteral("item")), 0), Fixed(med(prefix + QStringLiteral("parts")), 0),
+                       Fixed(med(prefix + QStringLiteral("containers")), 0),
+                       Fixed(med(prefix + QStringLiteral("presentation")), 0), Fixed(med(prefix + QStringLiteral("all")), 0),
+                       Fixed(med(prefix + QStringLiteral("resident")), 0)));
+    };
+    heapRow(QStringLiteral("mem."), c.LimitN);
+    heapRow(QStringLiteral("large."), c.LargeN);
+
+    // The very large list: per add, the last clicks against the first, and its memory.
+    const bool hugeRan = !s.Values.value(QStringLiteral("huge.total_ns")).isEmpty();
+    const double hugeFlat = ratio(med(QStringLiteral("huge.last_ns")), med(QStringLiteral("huge.first_ns")));
+    const double hugePeakGb = med(QStringLiteral("huge.peak_rss")) / 1e9;
+    Print(QString());
+    Print(QStringLiteral("Ours with %1 items (two per click, the event loop run once after each)").arg(c.HugeN));
+    if (s.Texts.contains(QStringLiteral("huge.skipped")))
+        Print(QStringLiteral("  not run: %1").arg(s.Texts[QStringLiteral("huge.skipped")]));
+    else if (s.Texts.contains(QStringLiteral("huge.ended")))
+        Print(QStringLiteral("  %1").arg(s.Texts[QStringLiteral("huge.ended")]));
+    else if (!hugeRan)
+        Print(QStringLiteral("  failed (see above)"));
+    else
+        Print(QStringLiteral("  %1 s in all, %2 us per item; first %3 clicks %4 ms, last %3 %5 ms, last/first %6; "
+                             "peak resident %7 GB, heap %8 bytes per item")
+                  .arg(Fixed(med(QStringLiteral("huge.total_ns")) / 1e9, 1), Fixed(med(QStringLiteral("huge.total_ns")) / c.HugeN / 1e3, 1))
+                  .arg(c.HugeWindow)
+                  .arg(Fixed(med(QStringLiteral("huge.first_ns")) / 1e6, 1), Fixed(med(QStringLiteral("huge.last_ns")) / 1e6, 1),
+                       Fixed(hugeFlat), Fixed(hugePeakGb, 2), Fixed(med(QStringLiteral("huge.heap_delta")) / c.HugeN, 0)));
 
     Print(QString());
     Print(QStringLiteral("Removing the selected item (%1 removals from %2 items, spread over the list)")
@@ -405,6 +701,10 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
     }
     Print(QStringLiteral("  largest growth: %1 (%2)").arg(Fixed(interactionGrowth), worst));
 
+    const TScreenReaderFigure atspi = ReportScreenReader(c, s);
+    const double atspiWorst = atspi.Worst;
+    const bool atspiOver = atspi.Over, atspiMeasured = atspi.Measured, atspiFailed = atspi.Failed;
+
     Print(QString());
     Print(QStringLiteral("Timer events per second (all objects), %1 ms windows").arg(c.WakeMs));
     Print(QStringLiteral("  idle %1 (paints %2, running animations %3)")
@@ -453,6 +753,11 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
         {"startup_ratio", S, 1.1},   {"interaction_growth", interactionGrowth, 1.3},
         {"endhome_step_ratio", endHomeStep, 2.0}, {"removed_growth", D, 1.3},
         {"limitcount_ratio_10k", L, 1.1},
+        {"heap_item_10k", med(QStringLiteral("mem.all")), 1500},
+        {"heap_item_100k", med(QStringLiteral("large.all")), 1500},
+        {"million_last_first", hugeFlat, 1.3},
+        {"million_peak_gb", hugePeakGb, 2.0},
+        {"atspi_answer_s", atspiWorst, 0.5},
     };
     Print(QString());
     Print(QStringLiteral("limit+count is the limit writing a count line after each step, as the window does: "
@@ -460,17 +765,43 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
               .arg(c.LimitN).arg(Fixed(L, 3)));
     Print(QString());
     Print(QStringLiteral("Targets%1").arg(c.Quick ? QStringLiteral(" (not judged at quick sizes)") : QString()));
-    for (const TTarget &t : targets)
-        Print(QStringLiteral("  %1 %2 <= %3  %4")
-                  .arg(QLatin1String(t.Name), -21).arg(Fixed(t.Value, 3), 8).arg(t.Limit)
-                  .arg(c.Quick ? QString() : t.Value <= t.Limit ? QStringLiteral("holds") : QStringLiteral("MISSED")));
+    // A figure that was not taken: why, instead of a value.
+    QMap<QString, QString> notTaken;
+    if (s.Texts.contains(QStringLiteral("large.skipped")))
+        notTaken[QStringLiteral("heap_item_100k")] = QStringLiteral("not measured");
+    if (!hugeRan)
+        notTaken[QStringLiteral("million_last_first")] = notTaken[QStringLiteral("million_peak_gb")] =
+            s.Texts.contains(QStringLiteral("huge.ended")) ? QStringLiteral("ended") : QStringLiteral("not run");
+    if (c.Quick || !atspiMeasured || atspiFailed)
+        notTaken[QStringLiteral("atspi_answer_s")] = c.Quick         ? QStringLiteral("not run")
+                                                     : atspiFailed ? QStringLiteral("failed")
+                                                                   : QStringLiteral("not measured");
+    auto shown = [&](const TTarget &t, int decimals) {
+        const QString name = QLatin1String(t.Name);
+        if (notTaken.contains(name))
+            return QStringLiteral("-");
+        if (name == QLatin1String("atspi_answer_s") && atspiOver)
+            return QLatin1Char('>') + Fixed(t.Value, 1);
+        return Fixed(t.Value, t.Limit >= 100 ? 0 : decimals);
+    };
+    for (const TTarget &t : targets) {
+        const QString name = QLatin1String(t.Name);
+        const QString verdict = c.Quick                 ? QString()
+                                : notTaken.contains(name) ? notTaken[name]
+                                : t.Value <= t.Limit && !(name == QLatin1String("atspi_answer_s") && atspiOver)
+                                    ? QStringLiteral("holds")
+                                    : QStringLiteral("MISSED");
+        Print(QStringLiteral("  %1 %2 <= %3  %4").arg(name, -21).arg(shown(t, 3), 8).arg(t.Limit).arg(verdict));
+    }
     Print(QString());
     Print(QStringLiteral("summary: limit_ratio_10k=%1 growth_20k_10k=%2 flat_last_first=%3 peer_ratio_5k=%4 "
                          "rss_ratio_10k=%5 idle_wakeups=%6 startup_ratio=%7 interaction_growth=%8 endhome_step_ratio=%9 "
-                         "removed_growth=%10 limitcount_ratio_10k=%11")
+                         "removed_growth=%10 limitcount_ratio_10k=%11 heap_item_10k=%12 heap_item_100k=%13 "
+                         "million_last_first=%14 million_peak_gb=%15 atspi_answer_s=%16")
               .arg(Fixed(R, 3), Fixed(G, 3), Fixed(F, 3), Fixed(P, 4), Fixed(M, 3), QString::number(W, 'g', 4),
                    Fixed(S, 3), Fixed(interactionGrowth, 3), Fixed(endHomeStep, 3))
-              .arg(Fixed(D, 3), Fixed(L, 3)));
+              .arg(Fixed(D, 3), Fixed(L, 3), shown(targets[11], 0), shown(targets[12], 0), shown(targets[13], 3),
+                   shown(targets[14], 2), shown(targets[15], 2)));
 }
 
 int RunChildMode(int argc, char **argv)
@@ -486,9 +817,11 @@ int RunChildMode(int argc, char **argv)
     if (mode == QLatin1String("wakeups") && argc >= 4)
         return RunWakeupProbe(argv[0], intArg(3));
     if (mode == QLatin1String("interact") && argc >= 6)
-        return RunInteractionProbe(argv[0], intArg(3), intArg(4), intArg(5));
+        return RunInteractionProbe(argv[0], intArg(3), intArg(4), intArg(5), argc >= 7 ? intArg(6) : 50);
     if (mode == QLatin1String("memory") && argc >= 4)
         return RunMemoryProbe(argv[0], intArg(3));
+    if (mode == QLatin1String("atspi") && argc >= 5)
+        return RunAtspiProbe(argv[0], QString::fromLocal8Bit(argv[3]), intArg(4));
     if (mode == QLatin1String("count") && argc >= 6)
         return RunCountProbe(argv[0], QString::fromLocal8Bit(argv[3]), intArg(4), intArg(5));
     std::fprintf(stderr, "bench: unknown child mode\n");
@@ -507,12 +840,15 @@ int main(int argc, char *argv[])
 
     bool quick = false;
     bool instructionsOnly = false;
+    int screenReaderN = 0;
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             quick = true;
         } else if (std::strcmp(argv[i], "--instructions") == 0) {
             instructionsOnly = true;
+        } else if (std::strcmp(argv[i], "--screen-reader") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            screenReaderN = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             runs = std::atoi(argv[++i]);
         } else {
@@ -520,7 +856,9 @@ int main(int argc, char *argv[])
                                  "  --runs N  repetitions, medians are reported (default 5)\n"
                                  "  --quick   small sizes and one run, to check that the benchmark works\n"
                                  "  --instructions  only the instruction ratios under callgrind, at a small size;\n"
-                                 "                  the exit code is non-zero when one passes its target\n");
+                                 "                  the exit code is non-zero when one passes its target\n"
+                                 "  --screen-reader N  only the screen reader's answers, at N items, once each;\n"
+                                 "                  the exit code is non-zero when one could not be taken\n");
             return 2;
         }
     }
@@ -535,13 +873,27 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "bench: valgrind is needed for the instruction counts\n");
             return 77;
         }
-        const bool holds = ReportInstructions(counts, kInstructionsSmallN, true);
+        const bool holds = ReportInstructions(counts, kInstructionsSmallN);
         return failed || !holds ? 1 : 0;
+    }
+    if (screenReaderN > 0) {
+        TConfig config = MakeConfig(false, 1);
+        config.AtspiSizes = {screenReaderN};
+        config.AtspiReps = 1;
+        TSamples samples;
+        MeasureScreenReader(config, samples, QCoreApplication::applicationFilePath());
+        const TScreenReaderFigure figure = ReportScreenReader(config, samples);
+        Print(QStringLiteral("atspi_answer_s=%1%2").arg(figure.Over ? QStringLiteral(">") : QString(), Fixed(figure.Worst, 2)));
+        if (figure.Unavailable)
+            return 77;
+        return gFailed || figure.AnyFailed || !figure.Measured ? 1 : 0;
     }
     const TConfig config = MakeConfig(quick, runs);
     QVector<TPlatform> platforms{{QStringLiteral("offscreen"), QProcessEnvironment::systemEnvironment()}};
+    // The quick run proves the harness: its children run side by side, offscreen only.
+    gParallel = quick;
     TXServer xserver;
-    const QString display = xserver.Start();
+    const QString display = quick ? QString() : xserver.Start();
     if (!display.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -556,7 +908,7 @@ int main(int argc, char *argv[])
     if (!quick) {
         std::fprintf(stderr, "bench: instruction counts under callgrind, %d items\n", config.BigN);
         bool failed = false;
-        ReportInstructions(CountInstructions(config.BigN, kInstructionsReps, failed), config.BigN, true);
+        ReportInstructions(CountInstructions(config.BigN, kInstructionsReps, failed), config.BigN);
         gFailed = gFailed || failed;
     }
     return gFailed ? 1 : 0;

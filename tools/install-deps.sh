@@ -6,7 +6,8 @@
 #   install-deps.sh build     compiler, CMake, Ninja, Qt: building and running the program
 #   install-deps.sh package   build, plus what `make package` uses (dpkg-shlibdeps, ...)
 #   install-deps.sh test      package, plus every test tool
-#   install-deps.sh bench     build, plus valgrind (the benchmark's instruction counts)
+#   install-deps.sh bench     build, plus valgrind (the benchmark's instruction counts) and what its
+#                             screen-reader figure runs on: Xvfb, openbox, dbus, AT-SPI, pyatspi
 #   install-deps.sh i386      build, plus the i386 cross compiler and i386 Qt and RapidCheck
 #                             (adds the i386 architecture to dpkg first, where it is missing)
 #   install-deps.sh windows   build, plus the MinGW-w64 i686 cross compilers (-posix threads),
@@ -34,7 +35,7 @@ windows=(
     dpkg-dev xz-utils perl file wine wine32:i386 fonts-wine fonts-liberation2 fonts-dejavu-core icoutils
     xvfb xauth x11-utils xdotool imagemagick python3
 )
-bench=(valgrind)
+bench=(valgrind xvfb x11-utils openbox dbus at-spi2-core python3 python3-pyatspi)
 i386=(g++-i686-linux-gnu file qt6-base-dev:i386 libxcb1-dev:i386 librapidcheck-dev:i386)
 
 case $profile in

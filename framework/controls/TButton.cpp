@@ -3,15 +3,63 @@
 #include "TextDraw.h"
 #include "TextFit.h"
 
+#include <QKeyEvent>
 #include <QPen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 
+// A held key repeats under X as a release and a press that carry the same time; Qt marks the
+// pair as a repeat only if the press is already in its queue when it reads the release, and
+// under load (measured under openbox: often) the press comes 1-3 ms later. A Space so
+// released would click on every repeat: its click waits a moment (kSpaceReleaseWaitMs), and
+// a press of the same time before then is the rest of the repeat (the button stays down). No
+// one lets a key go and presses it again within the same millisecond.
+namespace {
+constexpr int kSpaceReleaseWaitMs = 20;
+}
+
 TButton::TButton(QWidget *parent)
     : QPushButton(parent)
 {
     connect(this, &QPushButton::clicked, this, [this] { Q_EMIT OnClick(this); });
+    FSpaceRelease.setSingleShot(true);
+    FSpaceRelease.setInterval(kSpaceReleaseWaitMs);
+    connect(&FSpaceRelease, &QTimer::timeout, this, &TButton::FinishSpaceRelease);
+}
+
+void TButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown() && event->timestamp() != 0
+        && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        FSpaceReleasedAt = event->timestamp();
+        FSpaceRelease.start();
+        return;
+    }
+    QPushButton::keyReleaseEvent(event);
+}
+
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    if (FSpaceReleasedAt != 0 && event->key() == Qt::Key_Space && event->timestamp() == FSpaceReleasedAt) {
+        FSpaceReleasedAt = 0; // a repeat after all: still held
+        FSpaceRelease.stop();
+        event->accept();
+        return;
+    }
+    FinishSpaceRelease(); // a release before any other key is handled, as it came
+    QPushButton::keyPressEvent(event);
+}
+
+void TButton::FinishSpaceRelease()
+{
+    FSpaceRelease.stop();
+    if (FSpaceReleasedAt == 0)
+        return;
+    FSpaceReleasedAt = 0;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QPushButton::keyReleaseEvent(&release);
 }
 
 void TButton::paintEvent(QPaintEvent *)

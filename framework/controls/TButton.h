@@ -4,6 +4,7 @@
 #include "TextFit.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 #include <optional>
 
@@ -23,8 +24,16 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    // Ends a Space release held back by keyReleaseEvent (the click), if it is still pending.
+    void FinishSpaceRelease();
+
+    // The time of a Space release whose click waits for FSpaceRelease; 0 for none.
+    ulong FSpaceReleasedAt = 0;
+    QTimer FSpaceRelease;
     QString FElidedHint; // the whole caption, as the hint while the caption is elided
     // The caption as last fitted, and what it was fitted for.
     struct TCaptionFit {

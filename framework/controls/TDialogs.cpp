@@ -4,8 +4,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QWindow>
 
 #include <cmath>
@@ -112,6 +114,93 @@ private:
             setFixedWidth(wanted);
     }
 };
+
+int gKeyInHand = 0;
+
+// A key held when the box opens (the Return that opened it from a part) goes on repeating
+// into the box, whose OK takes Return and Enter on every press: the box would close at once,
+// and the key open the next one. The box takes only keys whose press it saw begin: the
+// repeats and the release of a key pressed before it opened are not its own.
+// The key in hand when it opened (see TKeyInHand) needs more: under X a repeat is a release
+// and a press of the same time, not always marked as one, and the first repeat to reach the
+// box once the window manager gives it the keyboard comes as a lone unmarked press. Such a
+// press is held back: repeats after it show it was part of the hold; its release without
+// repeats shows it was a tap (the key was let go while the keyboard was still on the window
+// the box blocks), and the tap is then given to the box whole.
+class THeldKeyGuard : public QObject
+{
+public:
+    THeldKeyGuard(QWidget *box, int heldKey)
+        : QObject(box), FBox(box), FHeldKey(heldKey)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~THeldKeyGuard() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != FBox)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (FHeldKey != 0 && key->key() == FHeldKey && HeldKeyEvent(watched, type, *key))
+            return true;
+        const bool begun = FBegun.contains(key->key());
+        if (key->isAutoRepeat())
+            return !begun;
+        if (type == QEvent::KeyPress)
+            FBegun.insert(key->key());
+        if (type == QEvent::KeyRelease)
+            return !FBegun.remove(key->key());
+        return false;
+    }
+
+private:
+    // An event of the key in hand: true when it is part of the hold (not the box's).
+    bool HeldKeyEvent(QObject *watched, QEvent::Type type, const QKeyEvent &key)
+    {
+        // A shortcut override comes before its press and decides nothing here.
+        if (type == QEvent::ShortcutOverride)
+            return true;
+        if (key.isAutoRepeat()) {
+            FHeldBack = false; // the press held back was a repeat
+            return true;
+        }
+        if (type == QEvent::KeyRelease) {
+            if (FHeldBack) {
+                // A tap: the box gets its press now, and then the release.
+                FHeldKey = 0;
+                QKeyEvent press(QEvent::KeyPress, key.key(), key.modifiers(), key.text());
+                QCoreApplication::sendEvent(watched, &press);
+                return false;
+            }
+            FReleasedAt = key.timestamp();
+            FReleased = true;
+            if (FReleasedAt == 0)
+                FHeldKey = 0; // no time to pair it with: the hold ends here
+            return true;
+        }
+        if (FReleased) {
+            FReleased = false;
+            if (key.timestamp() == FReleasedAt)
+                return true; // the press of a repeat: still held
+            FHeldKey = 0; // a new press, after the release
+            return false;
+        }
+        FHeldBack = true;
+        return true;
+    }
+
+    QWidget *FBox;
+    int FHeldKey; // the key in hand when the box opened, while it is held
+    bool FHeldBack = false; // an unmarked press of it waits to show what it was
+    bool FReleased = false; // it was let go at FReleasedAt, or that was half a repeat
+    ulong FReleasedAt = 0;
+    QSet<int> FBegun; // keys pressed while the box was open, not yet released
+};
 } // namespace
 
 void ShowMessage(const QString &text)
@@ -126,8 +215,20 @@ void ShowMessage(const QString &text)
                                                 QMessageBox::Ok, QApplication::activeWindow());
     box->setWindowModality(Qt::ApplicationModal);
     new TEarlyClickGuard(box);
+    new THeldKeyGuard(box, gKeyInHand);
     box->exec();
     delete box.data();
+}
+
+TKeyInHand::TKeyInHand(int key)
+    : FPrevious(gKeyInHand)
+{
+    gKeyInHand = key;
+}
+
+TKeyInHand::~TKeyInHand()
+{
+    gKeyInHand = FPrevious;
 }
 
 TScopedMessagePresenter::TScopedMessagePresenter(std::function<void(const QString &)> presenter)

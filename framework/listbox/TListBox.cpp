@@ -1,5 +1,7 @@
 #include "TListBox.h"
 
+#include "TDialogs.h"
+
 #include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
@@ -464,7 +466,12 @@ void TListBox::keyPressEvent(QKeyEvent *event)
         case Qt::Key_Enter:
             if (TControl *part = FocusedPart()) {
                 event->accept();
+                // A held key clicks once: its repeats would open the part's report again and
+                // again (or answer the box it opened).
+                if (event->isAutoRepeat())
+                    return;
                 // The route a pointer's click takes: the part's OnClick, the part as Sender.
+                const TKeyInHand key(event->key());
                 part->Click();
                 return;
             }

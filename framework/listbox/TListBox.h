@@ -28,7 +28,7 @@ class TItemContainers;
 // and Tab move a part cursor over the parts that take clicks, left to right, Left and
 // Shift+Tab move it back to the item; Tab past the last part and Shift+Tab from the item
 // leave the list. Space, Return and Enter on a part click it (Click(), the route a pointer
-// takes), Escape puts the cursor back on the item. A new current item, or a current item that
+// takes; once for a held key), Escape puts the cursor back on the item. A new current item, or a current item that
 // leaves the screen or the list, takes the cursor back to the item (or to the list).
 // Assistive technology is told where the keyboard is (a Focus event for the part, the item or
 // the list) and of items that come into the list or leave it.

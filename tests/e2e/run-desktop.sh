@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The window on real desktops: tst_desktop again, on a private X server (xcb), once per
-# desktop: none (the resting pointer), openbox (centring with a frame), qt6ct's "darker"
-# scheme (palette and focus marks), scale 2 (focus marks) and qt6ct's general font at 10, 11
-# and 12 pt (captions). With a screenshot
+# desktop: none (the resting pointer, a held key), openbox (centring with a frame, a held
+# key), qt6ct's "darker" scheme (palette and focus marks), scale 2 (focus marks) and qt6ct's
+# general font at 10, 11 and 12 pt (captions). With a screenshot
 # program given, it also draws the window under the dark palette, at 12 pt and at scale 2.
 # Usage: run-desktop.sh <tst_desktop> <artifact dir> [<screenshot program>]
 set -euo pipefail
@@ -53,7 +53,7 @@ run() { # <what> <test functions...>, in the environment given before the call
 }
 
 # No window manager: the pointer that rests while the list moves.
-run plain hoverFollowsContentUnderRestingPointer windowCentredWithItsFrame
+run plain hoverFollowsContentUnderRestingPointer windowCentredWithItsFrame heldKeyOnAPartOpensOneBoxThatStays
 
 # Under a window manager that frames the window, with a configuration of its own (an empty
 # one would put openbox's "syntax error" box on the screen, behind the window).
@@ -61,7 +61,8 @@ openbox --config-file "$(dirname "$0")/openbox-rc.xml" >"$artifacts/openbox.log"
 wm=$!
 pids+=($wm)
 sleep 1
-LISTBOX_TEST_WINDOW_MANAGER=1 run openbox windowCentredWithItsFrame hoverFollowsContentUnderRestingPointer
+LISTBOX_TEST_WINDOW_MANAGER=1 run openbox windowCentredWithItsFrame hoverFollowsContentUnderRestingPointer \
+    heldKeyOnAPartOpensOneBoxThatStays
 kill "$wm"; wait "$wm" 2>/dev/null || true
 
 # The desktop's palette and fonts through qt6ct.

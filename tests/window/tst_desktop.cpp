@@ -1,7 +1,8 @@
 // The window on desktops unlike the default one: a pointer that rests while the list moves,
-// dark palettes, larger fonts, the list's focus effect. Runs offscreen in CTest, and again in a
-// real X server (tests/e2e/run-desktop.sh) under the desktop's own palette and font, where
-// the rows that set a palette or font of their own give way to the desktop's.
+// dark palettes, larger fonts, the list's focus effect, the X server's key repeats. Runs
+// offscreen in CTest, and again in a real X server (tests/e2e/run-desktop.sh) under the
+// desktop's own palette and font, where the rows that set a palette or font of their own give
+// way to the desktop's.
 
 #include "Form2Driver.h"
 #include "Hover.h"
@@ -23,6 +24,9 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTimer>
+#include <QSet>
+#include <QMessageBox>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -137,6 +141,8 @@ private Q_SLOTS:
     void elidedCaptionHintsItsWholeText();
     void listDrawsNoFocusEffect();
     void windowCentredWithItsFrame();
+    void heldKeyOnAPartOpensOneBoxThatStays_data();
+    void heldKeyOnAPartOpensOneBoxThatStays();
 
 private:
     // Rests the pointer on part and waits until it is hovered.
@@ -533,6 +539,59 @@ void TestDesktop::windowCentredWithItsFrame()
           screen.width(), screen.height());
     QVERIFY(std::abs((frame.left() - screen.left()) - (screen.right() - frame.right())) <= 1);
     QVERIFY(std::abs((frame.top() - screen.top()) - (screen.bottom() - frame.bottom())) <= 1);
+}
+
+void TestDesktop::heldKeyOnAPartOpensOneBoxThatStays_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Return") << QStringLiteral("Return");
+    QTest::newRow("keypad Enter") << QStringLiteral("KP_Enter");
+}
+
+void TestDesktop::heldKeyOnAPartOpensOneBoxThatStays()
+{
+    // The X server's own repeats, through the window manager that gives the box the keyboard:
+    // the key held on a part opens one box, and that box is still open after the release.
+    if (!RealX() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("needs an X server and xdotool");
+    QFETCH(QString, key);
+    QVERIFY(ShowWithItems(form.get(), 2));
+    if (qEnvironmentVariableIsSet("LISTBOX_TEST_WINDOW_MANAGER"))
+        QTRY_VERIFY(!form->windowHandle()->frameMargins().isNull());
+    TListBox *list = form->ListBox1;
+    list->SetItemIndex(0);
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    list->SetFocusedPart(PartOf(list->ItemByIndex(0), kLabelPart));
+    QVERIFY(list->FocusedPart());
+
+    QSet<QWidget *> boxes;
+    bool openAfterRelease = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&boxes] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            boxes.insert(box);
+    });
+    watch.start(5);
+    QProcess holder;
+    // Held past the server's repeat delay (660 ms), for about twenty repeats.
+    holder.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("xdotool keydown %1; sleep 1.5; xdotool keyup %1").arg(key)});
+    QVERIFY(holder.waitForStarted());
+    // The box's own loop runs while it is open: the end is looked at from a timer.
+    QTimer::singleShot(2500, this, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        openAfterRelease = box && box->isVisible() && holder.state() == QProcess::NotRunning;
+        if (auto *message = qobject_cast<QMessageBox *>(box))
+            message->reject();
+    });
+    QTest::qWait(2700);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    watch.stop();
+    QCOMPARE(holder.exitCode(), 0);
+    qInfo("boxes opened: %d", int(boxes.size()));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(openAfterRelease);
 }
 
 QTEST_MAIN(TestDesktop)

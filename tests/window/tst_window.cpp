@@ -15,9 +15,11 @@
 #include "TPanel.h"
 #include "Unit2.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -102,6 +104,13 @@ private Q_SLOTS:
     void keysWalkThePartsOfTheCurrentItem();
     void keysClickAPartAsThePointerDoes_data();
     void keysClickAPartAsThePointerDoes();
+    void heldKeyActsOnce_data();
+    void heldKeyActsOnce();
+    void heldSpaceClicksOnceThoughItsRepeatsComeUnmarked_data();
+    void heldSpaceClicksOnceThoughItsRepeatsComeUnmarked();
+    void heldKeyLeavesTheBoxItOpened_data();
+    void heldKeyLeavesTheBoxItOpened();
+    void repeatsOfAKeyHeldBeforeTheBoxLeaveIt();
     void partCursorFallsBackWhenItsPlaceGoes_data();
     void partCursorFallsBackWhenItsPlaceGoes();
     void panelDrawsItsFrameOnItsEdge();
@@ -578,6 +587,203 @@ void TestForm2::keysClickAPartAsThePointerDoes()
     QCOMPARE(list->ItemIndex(), 2);
     QCOMPARE(form->Label3->Text(), selectionLine);
     QCOMPARE(list->FocusedPart(), part);
+}
+
+namespace {
+// One step of a key held down on window, as the platform delivers it: the first press, then
+// each repeat as a release and a press both marked as repeats, then the last release.
+void KeyStep(QWindow *window, Qt::Key key, bool press, bool repeat)
+{
+    QTest::simulateEvent(window, press, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString(),
+                         repeat);
+}
+
+void KeyRepeats(QWindow *window, Qt::Key key, int repeats)
+{
+    for (int i = 0; i < repeats; ++i) {
+        KeyStep(window, key, false, true);
+        KeyStep(window, key, true, true);
+    }
+}
+} // namespace
+
+void TestForm2::heldKeyActsOnce_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("key");
+    QTest::newRow("diskette, Space") << kDiskettePart << int(Qt::Key_Space);
+    QTest::newRow("Click me!, Return") << kLabelPart << int(Qt::Key_Return);
+    QTest::newRow("folder, Enter") << kFolderPart << int(Qt::Key_Enter);
+    QTest::newRow("Btn_Add_Items, Space") << QStringLiteral("Button1") << int(Qt::Key_Space);
+}
+
+void TestForm2::heldKeyActsOnce()
+{
+    // Held for a while: the part's report or the button's click comes once, not once a repeat.
+    QFETCH(QString, target);
+    QFETCH(int, key);
+    QVERIFY(ShowWithItems(form.get(), 4));
+    TListBox *list = form->ListBox1;
+    TMessageRecorder messages;
+    int clicks = 0;
+    if (target == QLatin1String("Button1")) {
+        connect(form->Button1, &TButton::OnClick, this, [&clicks] { ++clicks; });
+        form->Button1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(form->Button1->hasFocus());
+    } else {
+        list->SetItemIndex(2);
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        list->SetFocusedPart(PartOf(list->ItemByIndex(2), target));
+        QVERIFY(list->FocusedPart());
+    }
+    QWindow *window = form->windowHandle();
+    KeyStep(window, Qt::Key(key), true, false);
+    KeyRepeats(window, Qt::Key(key), 10);
+    KeyStep(window, Qt::Key(key), false, false);
+    QCoreApplication::processEvents();
+    if (target == QLatin1String("Button1")) {
+        QTRY_COMPARE(clicks, 1);
+        QCOMPARE(list->Count(), 6);
+    } else {
+        QCOMPARE(messages.Texts.size(), 1);
+    }
+}
+
+using TKeySteps = QVector<QPair<bool, int>>; // (press?, time) of key events
+
+void TestForm2::heldSpaceClicksOnceThoughItsRepeatsComeUnmarked_data()
+{
+    // Under X a repeat is a release and a press of one time, which Qt does not always mark
+    // as a repeat. Each event is (press?, time); none is marked.
+    QTest::addColumn<TKeySteps>("events");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("held: its repeats unmarked")
+        << TKeySteps{{true, 1000}, {false, 1250}, {true, 1250}, {false, 1283}, {true, 1283},
+                                     {false, 1316}, {true, 1316}, {false, 1400}}
+        << 1;
+    QTest::newRow("pressed twice, quickly") << TKeySteps{{true, 1000}, {false, 1040}, {true, 1041}, {false, 1080}}
+                                            << 2;
+}
+
+void TestForm2::heldSpaceClicksOnceThoughItsRepeatsComeUnmarked()
+{
+    QFETCH(TKeySteps, events);
+    QFETCH(int, clicks);
+    QVERIFY(ShowAndActivate(form.get()));
+    TButton *button = form->Button1;
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    int clicked = 0;
+    connect(button, &TButton::OnClick, this, [&clicked] { ++clicked; });
+    // One batch, as the platform hands over what it read together.
+    for (const auto &[press, time] : events) {
+        QKeyEvent key(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        key.setTimestamp(ulong(time));
+        QApplication::sendEvent(button, &key);
+    }
+    QTRY_COMPARE(clicked, clicks);
+    QCOMPARE(form->ListBox1->Count(), 2 * clicks);
+    QVERIFY(!button->isDown());
+}
+
+void TestForm2::heldKeyLeavesTheBoxItOpened_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("releaseReachesBox");
+    QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << true;
+    QTest::newRow("Return, released where the box never hears") << int(Qt::Key_Return) << false;
+    QTest::newRow("Space, released where the box never hears") << int(Qt::Key_Space) << false;
+}
+
+void TestForm2::heldKeyLeavesTheBoxItOpened()
+{
+    // The key that opened a part's report is still down when the box comes: its repeats and
+    // its release reach the box's OK button, which must not take them. Under X the first
+    // repeat to reach the box, once the window manager gives it the keyboard, comes unmarked.
+    // The box stays until a key pressed while it is open answers it; a tap after a release the
+    // box never got (the keyboard was still on the window it blocks) is such a key.
+    QFETCH(int, key);
+    QFETCH(bool, releaseReachesBox);
+    QVERIFY(ShowWithItems(form.get(), 4));
+    TListBox *list = form->ListBox1;
+    list->SetItemIndex(1);
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    list->SetFocusedPart(PartOf(list->ItemByIndex(1), kLabelPart));
+    QVERIFY(list->FocusedPart());
+
+    int boxes = 0;
+    bool stayedThroughRepeats = false, stayedThroughRelease = false, answered = false;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        ++boxes;
+        // The keys go where a user's would: to the box's OK button, which has the focus.
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        if (!QTest::qWaitFor([&] { return box && QApplication::focusWidget() == ok; }))
+            return box->reject();
+        QWindow *window = box->windowHandle();
+        KeyStep(window, Qt::Key(key), true, false);
+        KeyRepeats(window, Qt::Key(key), 5);
+        // A repeat that Qt did not mark: a release and a press of one time.
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent repeat(type, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            repeat.setTimestamp(7);
+            QApplication::sendEvent(ok, &repeat);
+        }
+        KeyRepeats(window, Qt::Key(key), 2);
+        stayedThroughRepeats = box && box->isVisible();
+        if (!stayedThroughRepeats)
+            return;
+        if (releaseReachesBox)
+            KeyStep(window, Qt::Key(key), false, false);
+        QCoreApplication::processEvents();
+        stayedThroughRelease = box && box->isVisible();
+        if (!stayedThroughRelease)
+            return;
+        // A fresh press answers it, as the box's own keys always do. A person's comes later
+        // than the millisecond of the release, which a repeat's press shares.
+        QTest::qWait(5);
+        QTest::keyClick(window, Qt::Key(key));
+        answered = !box || !box->isVisible();
+        if (box && box->isVisible())
+            box->reject();
+    });
+    KeyStep(form->windowHandle(), Qt::Key(key), true, false);
+    QCOMPARE(boxes, 1);
+    QVERIFY(stayedThroughRepeats);
+    QVERIFY(stayedThroughRelease);
+    QVERIFY(answered);
+    Settle();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestForm2::repeatsOfAKeyHeldBeforeTheBoxLeaveIt()
+{
+    // A box opened by the pointer while Return is held (pressed elsewhere): the repeats that
+    // reach it are not its own.
+    QVERIFY(ShowWithItems(form.get(), 2));
+    bool stayed = false;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        if (!QTest::qWaitFor([&] { return box && QApplication::focusWidget() == ok; }))
+            return box->reject();
+        KeyRepeats(box->windowHandle(), Qt::Key_Return, 3);
+        stayed = box && box->isVisible();
+        if (box)
+            box->reject();
+    });
+    ClickCentreThroughWindow(PartOf(form->ListBox1->ItemByIndex(0), kFolderPart));
+    QVERIFY(stayed);
+    Settle();
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestForm2::partCursorFallsBackWhenItsPlaceGoes_data()
