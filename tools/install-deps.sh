@@ -22,6 +22,7 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libxcb1-
 package=(dpkg-dev file)
 test=(
     xvfb xauth x11-utils xdotool imagemagick openbox qt6ct strace
+    sway weston qt6-wayland util-linux
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
     orca
     librapidcheck-dev clang libclang-rt-dev
