@@ -39,8 +39,12 @@ options=(
     -DFEATURE_testlib=ON
 )
 compiler=$(i686-w64-mingw32-g++-posix --version | head -n1)
+# The DLLs' PE time stamps: the date of the source package's latest changelog entry, as
+# Debian's own builds take it. Debian's MinGW linker writes SOURCE_DATE_EPOCH there instead of
+# the time of the build, so that two builds of this Qt give the same bytes.
+timestamps="PE time stamp: SOURCE_DATE_EPOCH of the source's changelog"
 # The key: the source, the compiler, the options and the toolchain file (its flags).
-key=$( (printf '%s\n' "$source_version" "$compiler" "${options[@]}"; cat "$toolchain") | sha256sum | cut -c1-12)
+key=$( (printf '%s\n' "$source_version" "$compiler" "${options[@]}" "$timestamps"; cat "$toolchain") | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/listbox-items
 prefix=$cache/qt-$qt_version-i686-w64-mingw32-$key
 mkdir -p "$cache"
@@ -87,6 +91,8 @@ apt-get "${apt_private[@]}" update -qq
 (cd "$work/src" && apt-get "${apt_private[@]}" source -qq "qt6-base=$source_version")
 src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 [ -n "$src" ] || { echo "build-qt-windows: no source folder after apt-get source" >&2; exit 1; }
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)
+export SOURCE_DATE_EPOCH
 
 # No host libraries through pkg-config: the bundled ones are built for Windows instead.
 mkdir -p "$work/no-pkgconfig"
