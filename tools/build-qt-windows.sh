@@ -12,6 +12,8 @@
 # comes through apt-get source with a private sources list (a deb-src line for the suite and
 # mirror this machine uses already), so the system's apt configuration is left as it is.
 #   JOBS   parallel build steps (default 2)
+# With --describe it builds nothing and prints what the licence notice of the Windows downloads
+# names: the version, the source package and its version, then the configure options, one a line.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 JOBS="${JOBS:-2}"
@@ -38,6 +40,10 @@ options=(
     -DFEATURE_xml=OFF
     -DFEATURE_testlib=ON
 )
+if [ "${1:-}" = --describe ]; then
+    printf '%s\n' "$qt_version" "qt6-base" "$source_version" "${options[@]}"
+    exit 0
+fi
 compiler=$(i686-w64-mingw32-g++-posix --version | head -n1)
 # The DLLs' PE time stamps: the date of the source package's latest changelog entry, as
 # Debian's own builds take it. Debian's MinGW linker writes SOURCE_DATE_EPOCH there instead of

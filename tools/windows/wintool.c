@@ -1,4 +1,4 @@
-/* The Windows side of tools/test-windows.sh, run under Wine next to the program: what the
+/* The Windows side of the tests in tests/windows/, run under Wine next to the program: what the
  * window system knows of the program's windows, the clipboard, and the close request of a
  * window (WM_CLOSE, as the title bar's close button or Alt+F4 send it).
  *
@@ -7,9 +7,12 @@
  *                                "x y width height" of the whole window (frame included)
  *   wintool close <title>        posts WM_CLOSE to the window
  *   wintool clipboard            the clipboard's text, UTF-8
+ *   wintool cursor               the shape of the pointer now: "help", "arrow", "hand",
+ *                                "ibeam", "wait", "hidden" or "other"
  *
  * A window is named by its exact title; "wintool client" and "close" exit with 1 when no
  * visible top-level window has it. */
+#define UNICODE
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -84,6 +87,20 @@ int main(int argc, char **argv)
         CloseClipboard();
         return status;
     }
+    if (argc == 2 && strcmp(argv[1], "cursor") == 0) {
+        CURSORINFO info = {sizeof info};
+        if (!GetCursorInfo(&info))
+            return 1;
+        static const struct { LPCWSTR id; const char *name; } shapes[] = {
+            {IDC_HELP, "help"}, {IDC_ARROW, "arrow"}, {IDC_HAND, "hand"}, {IDC_IBEAM, "ibeam"},
+            {IDC_WAIT, "wait"}};
+        const char *name = info.flags & CURSOR_SHOWING ? "other" : "hidden";
+        for (size_t i = 0; i < sizeof shapes / sizeof shapes[0] && info.flags & CURSOR_SHOWING; ++i)
+            if (info.hCursor == LoadCursorW(NULL, shapes[i].id))
+                name = shapes[i].name;
+        puts(name);
+        return 0;
+    }
     if (argc == 3 && strcmp(argv[1], "client") == 0) {
         HWND hwnd = find_window(argv[2]);
         RECT client, window;
@@ -98,6 +115,6 @@ int main(int argc, char **argv)
         HWND hwnd = find_window(argv[2]);
         return hwnd && PostMessageW(hwnd, WM_CLOSE, 0, 0) ? 0 : 1;
     }
-    fprintf(stderr, "usage: wintool windows | client <title> | close <title> | clipboard\n");
+    fprintf(stderr, "usage: wintool windows | client <title> | close <title> | clipboard | cursor\n");
     return 2;
 }
