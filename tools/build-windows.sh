@@ -69,7 +69,9 @@ rm -rf "$debug"
 mkdir -p "$debug"
 i686-w64-mingw32-objcopy --only-keep-debug "$dist/listbox-items.exe" "$debug/listbox-items.exe.debug"
 find "$dist" -name '*.exe' -o -name '*.dll' | xargs i686-w64-mingw32-strip --strip-unneeded
-(cd "$debug" && i686-w64-mingw32-objcopy --add-gnu-debuglink=listbox-items.exe.debug "$dist/listbox-items.exe")
+# The link holds the debug file's name alone (no folder) and its checksum.
+program=$(realpath "$dist/listbox-items.exe")
+(cd "$debug" && i686-w64-mingw32-objcopy --add-gnu-debuglink=listbox-items.exe.debug "$program")
 find "$dist" "$debug" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 echo "listbox-items for Windows: $dist"
 (cd "$dist" && find . -type f | sort | sed 's|^\./|  |')

@@ -53,12 +53,10 @@ def run(state, program, args):
     qt = pathlib.Path(os.environ["LISTBOX_ITEMS_QT"])
     gcc = pathlib.Path(subprocess.run(["i686-w64-mingw32-g++-posix", "-print-libgcc-file-name"],
                                       check=True, capture_output=True, text=True).stdout).parent
-    winepath = lambda p: subprocess.run(["winepath", "-w", str(p)], env=env, check=True,
-                                        capture_output=True, text=True).stdout.strip()
-    env.update(WINEPATH=";".join(winepath(p) for p in (qt / "bin", gcc, "/usr/i686-w64-mingw32/lib")),
+    env.update(WINEPATH=";".join(winetest.windows_path(p, env) for p in (qt / "bin", gcc, "/usr/i686-w64-mingw32/lib")),
                WINEQT_QPA_PLATFORM="offscreen", WINEQT_QPA_FONTDIR="C:\\windows\\Fonts",
                WINEQT_FORCE_STDERR_LOGGING="1")
-    return subprocess.run(["wine", program, *args], env=env).returncode
+    return subprocess.run(["wine", program, *args], env=env, stdin=subprocess.DEVNULL).returncode
 
 
 def main():

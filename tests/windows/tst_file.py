@@ -143,8 +143,11 @@ def test(folder, packages):
     check(setup_levels == ["asInvoker"], "setup.exe asks for %r, not asInvoker" % setup_levels)
     ok("setup.exe runs as the user (asInvoker)")
 
-    link = subprocess.run(["i686-w64-mingw32-objcopy", "-O", "binary", "--only-section=.gnu_debuglink",
-                           str(exe), "/dev/stdout"], capture_output=True).stdout
+    with tempfile.TemporaryDirectory() as scratch:
+        dumped = pathlib.Path(scratch, "link")
+        subprocess.run(["i686-w64-mingw32-objcopy", "--dump-section", ".gnu_debuglink=%s" % dumped,
+                        str(exe), str(pathlib.Path(scratch, "copy.exe"))], capture_output=True)
+        link = dumped.read_bytes() if dumped.exists() else b""
     check(link.split(b"\0")[0] == b"listbox-items.exe.debug", "listbox-items.exe names no debug file (.gnu_debuglink)")
     with zipfile.ZipFile(next(packages.glob("*-debug.zip"))) as debug:
         check("listbox-items.exe.debug" in debug.namelist(), "the debug archive has no listbox-items.exe.debug")

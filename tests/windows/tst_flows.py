@@ -60,22 +60,27 @@ class Flows:
 
 
 def hover(flows):
-    """The pointer onto the diskette of row 1: the help cursor, and the picture animates."""
+    """The pointer onto the diskette of row 1: the help cursor (the same picture as Windows' own
+    over a window of wintool), and the picture animates; off it, the arrow again."""
     p = flows.p
+    help_cursor = p.wintool.help_cursor()
     p.rest_pointer()
     time.sleep(0.5)
+    outside = p.desktop.pointer_picture()
+    check(outside != help_cursor, "the help cursor shows outside the program")
     x, y = flows.part(0, "diskette")
     half = round(20 * p.scale)
     before = p.desktop.pixels(x - half, y - half, 2 * half, 2 * half)
     p.desktop.xdotool("mousemove", x, y)
-    check(wait_for(lambda: p.wintool.cursor() == "help", 5), "over the diskette the pointer is %r, not the help cursor"
-          % p.wintool.cursor())
+    check(wait_for(lambda: p.desktop.pointer_picture() == help_cursor, 5),
+          "over the diskette the pointer is not the help cursor")
     changed = wait_for(lambda: p.desktop.pixels(x - half, y - half, 2 * half, 2 * half) != before, 5)
     check(changed, "the diskette does not change under the pointer")
     flows.shot("hover")
+    p.desktop.xdotool("mousemove", *flows.part(0, "band"))
+    check(wait_for(lambda: p.desktop.pointer_picture() != help_cursor, 5), "over the name band the help cursor stays")
     p.rest_pointer()
-    check(wait_for(lambda: p.wintool.cursor() != "help", 5), "outside the window the help cursor stays")
-    ok("over the diskette: the help cursor, and the picture animates")
+    ok("over the diskette: the help cursor, and the picture animates; over the name band not")
 
 
 def test(work):
@@ -116,9 +121,9 @@ def test(work):
         flows.nothing_at(1)
         ok("Btn_Remove_Item removed the selected item; the second moved up")
 
-        # The keyboard from the button the pointer pressed last: Tab back into the list, onto
-        # the current item; Right over its parts; Return and Space press them; Escape back to
-        # the item; Tab on past the parts to Btn_Add_Items.
+        # The keyboard from the button the pointer pressed last: Tab back into the list, Home
+        # onto the first item; Right over its parts; Return and Space press them; Escape back to
+        # the item; Tab past the last part to Btn_Add_Items.
         p.click(p.centre("Btn_Remove_Item"))
         p.expect_box("Please, select a item", "Btn_Remove_Item after the removal")
         p.answer_box()
@@ -128,9 +133,13 @@ def test(work):
         flows.key("Right", "space")
         p.expect_box("Hello World... TImage -> Img_4", "Space on the folder, from the keyboard")
         p.answer_box()
-        flows.key("Escape", "Tab", "space")
+        flows.key("Escape", "Right", "Return")
+        p.expect_box("Hello World... TImage -> Img_3", "Escape to the item, Right to the diskette, Return")
+        p.answer_box()
+        flows.key("Right", "Right", "Tab", "space")
         flows.report(1, "label", "TLabel -> Lb_3")
-        ok("the keyboard path: Tab, Right, Return, Space, Escape, Tab to Btn_Add_Items and Space")
+        ok("the keyboard path: Tab, Home, Right, Return, Space, Escape, Tab past the last part to "
+           "Btn_Add_Items and Space")
         flows.shot("keyboard")
 
         p.click(flows.part(2, "label"))

@@ -41,7 +41,8 @@ def same_tree(a, b, ignore=()):
 
 
 def install_and_uninstall(work, setup, wintool_exe, dist, artifacts):
-    with Desktop(work / "prefix-10") as desktop:
+    # Wine 8 says it is Windows 7 unless told otherwise.
+    with Desktop(work / "prefix-10", winver="win10") as desktop:
         wintool = WinTool(desktop, wintool_exe)
         before = profile_files(desktop)
         done = desktop.wine(setup, "/S", capture_output=True)
@@ -51,7 +52,7 @@ def install_and_uninstall(work, setup, wintool_exe, dist, artifacts):
               "%s does not hold the same files as the folder the installer was made from" % target)
         check((target / "uninstall.exe").is_file(), "no uninstall.exe")
         entry = desktop.reg_query(UNINSTALL_KEY)
-        check(entry and "listbox-items" in entry and "uninstall.exe" in entry,
+        check(entry and "DisplayName    REG_SZ    listbox-items" in entry and "uninstall.exe" in entry,
               "no entry in Apps & features (%s): %r" % (UNINSTALL_KEY, entry))
         check(desktop.reg_query(UNINSTALL_KEY.replace("HKCU", "HKLM")) is None,
               "the per-user install wrote a machine-wide entry")
@@ -60,14 +61,16 @@ def install_and_uninstall(work, setup, wintool_exe, dist, artifacts):
         ok("installed per user into %s, with a Start-menu shortcut and an Apps & features entry" % target)
 
         log = open(artifacts / "setup-program.log", "wb")
-        program = Program(desktop, wintool, ["start", "/wait", "/unix", str(shortcut)], log)
+        # start.exe hands the shortcut to the shell, as a click on it does, and ends.
+        program = Program(desktop, wintool, ["start", "/unix", str(shortcut)], log, detached=True)
         program.wait_window()
         desktop.screenshot(artifacts / "setup-started.png")
         ok("started from the Start-menu shortcut: Form2 shows")
         program.close()
-        ok("WM_CLOSE ends it with exit code 0")
+        ok("WM_CLOSE closes it")
 
-        uninstall = entry.split("QuietUninstallString")[1].split("REG_SZ", 1)[1].strip()
+        values = dict(line.strip().split(None, 2)[::2] for line in entry.splitlines() if "REG_" in line)
+        uninstall = values.get("QuietUninstallString", "")
         check(uninstall.endswith("/S"), "the quiet uninstall command is %r" % uninstall)
         done = desktop.wine("cmd", "/c", uninstall, capture_output=True)
         check(done.returncode == 0, "the uninstaller ended with %d" % done.returncode)

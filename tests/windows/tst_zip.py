@@ -50,8 +50,8 @@ def test(work):
     licence_notice(archive.read("listbox-items/LICENSE.txt").decode("utf-8"))
 
     with Desktop(work) as desktop:
-        user_desktop = pathlib.Path(desktop.env["WINEPREFIX"]) / "drive_c/users" / desktop.env.get("USER", "root") / "Desktop"
-        target = user_desktop / FOLDER
+        target = desktop.unix_path(desktop.wine("cmd", "/c", "echo", "%USERPROFILE%", capture_output=True,
+                                                text=True).stdout.strip()) / "Desktop" / FOLDER
         target.mkdir(parents=True)
         archive.extractall(target)
         exe = desktop.windows_path(target / "listbox-items/listbox-items.exe")
@@ -64,7 +64,7 @@ def test(work):
         program.close()
         ok("WM_CLOSE ends it with exit code 0")
     loaded = [line for line in log_path.read_text(errors="replace").splitlines() if "Loaded" in line]
-    for plugin in ("platforms\\\\qwindows.dll", "styles\\\\qwindowsvistastyle.dll"):
+    for plugin in ("listbox-items\\\\platforms\\\\qwindows.dll", "listbox-items\\\\styles\\\\qwindowsvistastyle.dll"):
         hits = [line for line in loaded if plugin in line and "native" in line]
         check(hits, "Wine's loader reports no %s loaded" % plugin.replace("\\\\", "\\"))
     ok("the platform plugin and the style plugin (qwindowsvistastyle.dll) loaded from the unzipped folder")

@@ -5,10 +5,10 @@ through wintool.exe, pixels through ImageMagick's import).
 Wine hands a Windows program no QT_* variable of the Linux side (so that a Linux Qt's settings
 stay out of it); WINEQT_<name> reaches it as QT_<name>.
 """
+import ctypes
 import os
 import pathlib
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -47,6 +47,15 @@ def wait_for(probe, timeout=20.0, step=0.2):
         time.sleep(step)
 
 
+def windows_path(path, env):
+    """The Windows form of a Linux path under that Wine environment."""
+    with tempfile.TemporaryFile() as out:
+        subprocess.run(["wine", "winepath", "-w", str(path)], env=env, stdin=subprocess.DEVNULL,
+                       stdout=out, stderr=subprocess.DEVNULL, check=True)
+        out.seek(0)
+        return out.read().decode("utf-8").strip()
+
+
 class Desktop:
     """A private Xvfb (its display chosen by itself) and a private 32-bit Wine prefix in work:
     Debian's Liberation and DejaVu fonts in the prefix, Wine framing the windows itself as
@@ -80,12 +89,23 @@ class Desktop:
         for name in list(self.env):
             if name.startswith(("QT_", "WINE", "WAYLAND_")):
                 del self.env[name]
-        self.env.update(DISPLAY=":" + display, WINEPREFIX=str(self.work / "prefix"),
-                        WINEARCH="win32", WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+        # A home of its own: Wine links the user's Desktop, Documents, ... to the home's folders,
+        # and no menu entries (winemenubuilder) go to the real one's desktop.
+        home = self.work / "home"
+        home.mkdir(exist_ok=True)
+        for name in list(self.env):
+            if name.startswith("XDG_"):
+                del self.env[name]
+        self.env.update(DISPLAY=":" + display, WINEPREFIX=str(self.work / "prefix"), HOME=str(home),
+                        WINEARCH="win32", WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                         XDG_RUNTIME_DIR=str(self.work))
         if not (self.work / "prefix/system.reg").exists():
             self.make_prefix()
-        subprocess.run(["wineserver", "-p"], env=self.env, check=True)
+        # The server outlives this call: it must not hold the caller's output open (CTest waits
+        # for its end).
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def make_prefix(self):
         log = open(self.work / "wineboot.log", "ab")
@@ -126,19 +146,31 @@ class Desktop:
             self.xvfb = None
 
     def windows_path(self, path):
-        return subprocess.run(["winepath", "-w", str(path)], env=self.env, check=True,
-                              capture_output=True, text=True).stdout.strip()
+        return windows_path(path, self.env)
 
     def unix_path(self, path):
-        return pathlib.Path(subprocess.run(["winepath", "-u", path], env=self.env, check=True,
-                                           capture_output=True, text=True).stdout.strip())
+        return pathlib.Path(self.wine("winepath", "-u", path, capture_output=True, text=True).stdout.strip())
 
-    def wine(self, *args, **kwargs):
-        return subprocess.run(["wine", *map(str, args)], env=kwargs.pop("env", self.env), **kwargs)
+    def wine(self, *args, capture_output=False, text=False, env=None, **kwargs):
+        """wine with these arguments; its output, if asked for, through files rather than pipes:
+        a Windows process it starts (explorer.exe, conhost.exe) may outlive it and would hold
+        a pipe open."""
+        command = ["wine", *map(str, args)]
+        if not capture_output:
+            return subprocess.run(command, env=env or self.env, stdin=subprocess.DEVNULL, **kwargs)
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            done = subprocess.run(command, env=env or self.env, stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=err, **kwargs)
+            out.seek(0)
+            err.seek(0)
+            done.stdout, done.stderr = out.read(), err.read()
+        if text:
+            done.stdout, done.stderr = (b.decode("utf-8", "replace") for b in (done.stdout, done.stderr))
+        return done
 
     def spawn(self, *args, log, env=None, cwd=None):
         return subprocess.Popen(["wine", *map(str, args)], env=env or self.env, cwd=cwd,
-                                stdout=log, stderr=subprocess.STDOUT)
+                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
 
     def reg_query(self, key):
         """The values of a registry key as reg.exe prints them, or None if there is no key."""
@@ -153,6 +185,34 @@ class Desktop:
         return subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
                                "-depth", "8", "rgb:-"], env=self.env, check=True,
                               capture_output=True).stdout
+
+    def pointer_picture(self):
+        """The pointer's picture as the X server shows it now (XFixes): size, hot spot, ARGB."""
+        x11, xfixes = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXfixes.so.3")
+
+        class Image(ctypes.Structure):
+            _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                        ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                        ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                        ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        check(display, "cannot open the X display")
+        try:
+            image = xfixes.XFixesGetCursorImage(display)
+            check(image, "no pointer picture from XFixes")
+            i = image.contents
+            picture = (i.width, i.height, i.xhot, i.yhot,
+                       tuple(i.pixels[n] & 0xFFFFFFFF for n in range(i.width * i.height)))
+            x11.XFree(image)
+            return picture
+        finally:
+            x11.XCloseDisplay(display)
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True)
@@ -192,8 +252,17 @@ class WinTool:
         code, out = self.run("clipboard")
         return out if code == 0 else ""
 
-    def cursor(self):
-        return self.run("cursor")[1].strip()
+    def help_cursor(self):
+        """The X server's picture of Windows' help cursor (over wintool's help window)."""
+        helper = self.desktop.spawn(self.exe, "help-window", "5", log=subprocess.DEVNULL)
+        try:
+            check(wait_for(lambda: "wintool help cursor" in self.titles(), 10), "wintool's help window did not show")
+            self.desktop.xdotool("mousemove", 100, 100)
+            time.sleep(0.5)
+            return self.desktop.pointer_picture()
+        finally:
+            helper.kill()
+            helper.wait()
 
 
 class Form:
@@ -217,14 +286,16 @@ class Program:
     """The real program, started under a Desktop; its window found by its title."""
     BOX_TITLE = "listbox-items"
 
-    def __init__(self, desktop, wintool, command, log, env=None, cwd=None):
-        self.desktop, self.wintool = desktop, wintool
+    def __init__(self, desktop, wintool, command, log, env=None, cwd=None, detached=False):
+        """detached: the command starts the program and ends (start.exe with a shortcut), so the
+        program's end is known by its window's."""
+        self.desktop, self.wintool, self.detached = desktop, wintool, detached
         self.process = desktop.spawn(*command, log=log, env=env, cwd=cwd)
         self.form = Form()
         self.scale = None
 
     def wait_window(self, title="Form2", timeout=40):
-        found = wait_for(lambda: self.wintool.client(title) or self.process.poll() is not None,
+        found = wait_for(lambda: self.wintool.client(title) or (not self.detached and self.process.poll() is not None),
                          timeout)
         check(found and found is not True, "no window %r" % title)
         (self.cx, self.cy, self.cw, self.ch), self.frame = found
@@ -280,6 +351,10 @@ class Program:
 
     def close(self, expect_code=0, timeout=20):
         check(self.wintool.close("Form2"), "cannot send WM_CLOSE to Form2")
+        if self.detached:
+            check(wait_for(lambda: "Form2" not in self.wintool.titles(), timeout),
+                  "Form2 still shows %d s after WM_CLOSE" % timeout)
+            return None
         try:
             code = self.process.wait(timeout)
         except subprocess.TimeoutExpired:

@@ -7,14 +7,15 @@
  *                                "x y width height" of the whole window (frame included)
  *   wintool close <title>        posts WM_CLOSE to the window
  *   wintool clipboard            the clipboard's text, UTF-8
- *   wintool cursor               the shape of the pointer now: "help", "arrow", "hand",
- *                                "ibeam", "wait", "hidden" or "other"
+ *   wintool help-window <s>      for s seconds a 200 x 200 window at 0,0 whose pointer is
+ *                                Windows' help cursor (IDC_HELP)
  *
  * A window is named by its exact title; "wintool client" and "close" exit with 1 when no
  * visible top-level window has it. */
 #define UNICODE
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static int print_utf8(const wchar_t *text)
@@ -87,18 +88,25 @@ int main(int argc, char **argv)
         CloseClipboard();
         return status;
     }
-    if (argc == 2 && strcmp(argv[1], "cursor") == 0) {
-        CURSORINFO info = {sizeof info};
-        if (!GetCursorInfo(&info))
+    if (argc == 3 && strcmp(argv[1], "help-window") == 0) {
+        /* Windows' own help cursor, for the X server to show: Wine cannot read another
+         * process's cursor, so the test compares the pictures the X server shows. */
+        WNDCLASSW wc = {0};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(NULL);
+        wc.hCursor = LoadCursorW(NULL, IDC_HELP);
+        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+        wc.lpszClassName = L"wintool-help";
+        if (!RegisterClassW(&wc) || !CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"wintool help cursor",
+                                                     WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, NULL, NULL, wc.hInstance, NULL))
             return 1;
-        static const struct { LPCWSTR id; const char *name; } shapes[] = {
-            {IDC_HELP, "help"}, {IDC_ARROW, "arrow"}, {IDC_HAND, "hand"}, {IDC_IBEAM, "ibeam"},
-            {IDC_WAIT, "wait"}};
-        const char *name = info.flags & CURSOR_SHOWING ? "other" : "hidden";
-        for (size_t i = 0; i < sizeof shapes / sizeof shapes[0] && info.flags & CURSOR_SHOWING; ++i)
-            if (info.hCursor == LoadCursorW(NULL, shapes[i].id))
-                name = shapes[i].name;
-        puts(name);
+        DWORD end = GetTickCount() + 1000 * (DWORD)atoi(argv[2]);
+        while (GetTickCount() < end) {
+            MSG msg;
+            while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+            Sleep(10);
+        }
         return 0;
     }
     if (argc == 3 && strcmp(argv[1], "client") == 0) {
@@ -115,6 +123,6 @@ int main(int argc, char **argv)
         HWND hwnd = find_window(argv[2]);
         return hwnd && PostMessageW(hwnd, WM_CLOSE, 0, 0) ? 0 : 1;
     }
-    fprintf(stderr, "usage: wintool windows | client <title> | close <title> | clipboard | cursor\n");
+    fprintf(stderr, "usage: wintool windows | client <title> | close <title> | clipboard | help-window <seconds>\n");
     return 2;
 }
