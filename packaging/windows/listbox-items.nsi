@@ -96,5 +96,7 @@ Section "Uninstall"
     Delete "$INSTDIR\uninstall.exe"
     ; Only folders left empty go: a folder the user chose that holds other files stays.
     RMDir "$INSTDIR"
+    ; The per-user programs folder that the install may have made, if no other program is in it.
+    RMDir "$LOCALAPPDATA\Programs"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -71,8 +71,9 @@ def install_and_uninstall(work, setup, wintool_exe, dist, artifacts):
 
         values = dict(line.strip().split(None, 2)[::2] for line in entry.splitlines() if "REG_" in line)
         uninstall = values.get("QuietUninstallString", "")
-        check(uninstall.endswith("/S"), "the quiet uninstall command is %r" % uninstall)
-        done = desktop.wine("cmd", "/c", uninstall, capture_output=True)
+        check(uninstall.startswith('"') and uninstall.endswith('" /S'), "the quiet uninstall command is %r" % uninstall)
+        program_path, arguments = uninstall[1:].split('"', 1)
+        done = desktop.wine(program_path, *arguments.split(), capture_output=True)
         check(done.returncode == 0, "the uninstaller ended with %d" % done.returncode)
         # The uninstaller runs on from a copy in the temporary folder, so that it can delete itself.
         check(wait_for(lambda: not target.exists() and not shortcut.exists(), 30),
@@ -89,13 +90,16 @@ def refused_before_windows_10(work, setup, wintool_exe, artifacts):
     with Desktop(work / "prefix-7", winver="win7") as desktop:
         wintool = WinTool(desktop, wintool_exe)
         log = open(artifacts / "setup-windows-7.log", "wb")
-        program = Program(desktop, wintool, [setup], log)
-        program.BOX_TITLE = "listbox-items Setup"
-        program.expect_box("listbox-items needs Windows 10 or later (64-bit or 32-bit). "
-                           "This Windows is older: nothing was changed.", "setup.exe on Windows 7")
+        process = desktop.spawn(setup, log=log)
+        message = ("listbox-items needs Windows 10 or later (64-bit or 32-bit). "
+                   "This Windows is older: nothing was changed.")
+        # NSIS's message box is Windows' own: its text is a child window's.
+        shown = wait_for(lambda: message in wintool.run("texts", "listbox-items Setup")[1].splitlines(), 20)
+        check(shown, "setup.exe on Windows 7 shows no %r (%r)" % (message, wintool.run("texts", "listbox-items Setup")[1]))
         desktop.screenshot(artifacts / "setup-windows-7.png")
-        desktop.xdotool("key", "Return")
-        code = program.process.wait(20)
+        ok("setup.exe on Windows 7 says: %r" % message)
+        check(wintool.close("listbox-items Setup"), "cannot close the message")
+        code = process.wait(20)
         check(code == 1, "setup.exe refused with exit code %s, not 1" % code)
         done = desktop.wine(setup, "/S")
         check(done.returncode == 1, "setup.exe /S on Windows 7 ended with %d, not 1" % done.returncode)

@@ -7,6 +7,8 @@
  *                                "x y width height" of the whole window (frame included)
  *   wintool close <title>        posts WM_CLOSE to the window
  *   wintool clipboard            the clipboard's text, UTF-8
+ *   wintool texts <title>        the texts of the window's child windows (a native message
+ *                                box's message and buttons), one a line
  *   wintool help-window <s>      for s seconds a 200 x 200 window at 0,0 whose pointer is
  *                                Windows' help cursor (IDC_HELP)
  *
@@ -59,6 +61,17 @@ static BOOL CALLBACK match_one(HWND hwnd, LPARAM data)
         return TRUE;
     s->found = hwnd;
     return FALSE;
+}
+
+static BOOL CALLBACK print_child(HWND hwnd, LPARAM unused)
+{
+    (void)unused;
+    wchar_t text[4096] = L"";
+    if (GetWindowTextW(hwnd, text, 4096)) {
+        print_utf8(text);
+        fputs("\n", stdout);
+    }
+    return TRUE;
 }
 
 static HWND find_window(const char *utf8_title)
@@ -119,10 +132,17 @@ int main(int argc, char **argv)
         printf("%ld %ld %ld %ld\n", window.left, window.top, window.right - window.left, window.bottom - window.top);
         return 0;
     }
+    if (argc == 3 && strcmp(argv[1], "texts") == 0) {
+        HWND hwnd = find_window(argv[2]);
+        if (!hwnd)
+            return 1;
+        EnumChildWindows(hwnd, print_child, 0);
+        return 0;
+    }
     if (argc == 3 && strcmp(argv[1], "close") == 0) {
         HWND hwnd = find_window(argv[2]);
         return hwnd && PostMessageW(hwnd, WM_CLOSE, 0, 0) ? 0 : 1;
     }
-    fprintf(stderr, "usage: wintool windows | client <title> | close <title> | clipboard | help-window <seconds>\n");
+    fprintf(stderr, "usage: wintool windows | client <title> | close <title> | clipboard | texts <title> | help-window <seconds>\n");
     return 2;
 }
