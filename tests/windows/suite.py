@@ -23,7 +23,7 @@ import winetest  # noqa: E402
 
 def start(state):
     state.mkdir(parents=True, exist_ok=True)
-    desktop = winetest.Desktop(state)
+    desktop = winetest.Desktop(state, detach=True)
     desktop.start()
     # The server outlives this process: the cleanup test ends it by its process id.
     info = {"xvfb": desktop.xvfb.pid, "env": {k: desktop.env[k] for k in

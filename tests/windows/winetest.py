@@ -9,6 +9,7 @@ import ctypes
 import os
 import pathlib
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -62,9 +63,11 @@ class Desktop:
     Windows does (no window manager), the screen at dpi, and Windows' version set to winver
     (Wine's default when None). A wineserver stays up for the session."""
 
-    def __init__(self, work, dpi=96, winver=None, screen="1024x768x24"):
+    def __init__(self, work, dpi=96, winver=None, screen="1024x768x24", detach=False):
+        """detach: the X server outlives this process (a fixture's, ended by its cleanup);
+        otherwise it is in the test's process group, which CTest ends on a time-out."""
         self.work = pathlib.Path(work)
-        self.dpi, self.winver, self.screen = dpi, winver, screen
+        self.dpi, self.winver, self.screen, self.detach = dpi, winver, screen, detach
         self.xvfb = None
         self.env = dict(os.environ)
 
@@ -81,7 +84,7 @@ class Desktop:
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", self.screen, "-nolisten", "tcp"],
             pass_fds=(write,), stdout=subprocess.DEVNULL,
-            stderr=open(self.work / "xvfb.log", "wb"), start_new_session=True)
+            stderr=open(self.work / "xvfb.log", "wb"), start_new_session=self.detach)
         os.close(write)
         with os.fdopen(read) as pipe:
             display = pipe.readline().strip()
@@ -103,8 +106,8 @@ class Desktop:
         if not (self.work / "prefix/system.reg").exists():
             self.make_prefix()
         # The server outlives this call: it must not hold the caller's output open (CTest waits
-        # for its end).
-        subprocess.run(["wineserver", "-p"], env=self.env, check=True, stdin=subprocess.DEVNULL,
+        # for its end). It ends by itself 30 s after its last program, should no stop come.
+        subprocess.run(["wineserver", "-p30"], env=self.env, check=True, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def make_prefix(self):
@@ -366,6 +369,8 @@ class Program:
 def main(test):
     """Runs test(work) with a scratch folder; prints the failure and exits 1 on Failure."""
     work = pathlib.Path(tempfile.mkdtemp(prefix="listbox-items-windows-"))
+    # A time-out's SIGTERM still stops the X server and Wine and removes the scratch folder.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped (SIGTERM)"))
     try:
         test(work)
     except Failure as failure:
