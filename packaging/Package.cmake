@@ -16,7 +16,7 @@ set(LISTBOX_ITEMS_APPSTREAM_ID "org.example.listbox_items")
 set(CPACK_PACKAGE_NAME listbox-items)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "listbox-items developers <maintainers@listbox-items.example.org>")
-set(CPACK_PACKAGE_VENDOR "listbox-items developers")
+set(CPACK_PACKAGE_VENDOR "${LISTBOX_ITEMS_VENDOR}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list of templated, clickable items")
 # Wrapped by hand: CPack keeps the lines, and Debian wants them within 80 columns.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
