@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScreen>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -87,6 +88,7 @@ class TestCaptions : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void cleanup();
     void captionsClearOfMarginsAndFocusMark_data();
     void captionsClearOfMarginsAndFocusMark();
@@ -97,6 +99,15 @@ private:
     std::unique_ptr<QStyle> style; // outlives the form
     std::unique_ptr<TForm2> form;
 };
+
+void TestCaptions::initTestCase()
+{
+    // Run again at the scales of HiDPI screens (QT_SCALE_FACTOR): a run that did not get its
+    // scale would pass at 1x and hold nothing.
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    const double expected = scale.isEmpty() ? 1.0 : scale.toDouble();
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), expected);
+}
 
 void TestCaptions::cleanup()
 {
