@@ -60,6 +60,10 @@ TApplication::TApplication(const char *programName)
     Application = this;
     InstallFrameworkAccessibility();
     installNativeEventFilter(&FCloseRequests);
+    if (platformName().startsWith(QLatin1String("wayland"))) {
+        FBlockedCloses = new TBlockedCloseFilter(this);
+        installEventFilter(FBlockedCloses);
+    }
 }
 
 TApplication::~TApplication()

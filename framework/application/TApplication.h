@@ -52,6 +52,7 @@ private:
     };
     std::vector<TFormFactory> FFactories;
     TCloseRequestHandler FCloseRequests;
+    TBlockedCloseFilter *FBlockedCloses = nullptr; // on Wayland
     QWidget *FMainForm = nullptr;
     QString FIconFile;
 };

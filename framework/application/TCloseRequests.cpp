@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCloseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -116,4 +117,20 @@ bool TCloseRequestHandler::nativeEventFilter(const QByteArray &eventType, void *
             qApp, [window = QPointer<QWindow>(target)] { CloseWithItsBoxes(window); }, Qt::QueuedConnection);
     }
     return false; // Qt sees the request as before
+}
+
+bool TBlockedCloseFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    // The compositor's close comes to the window itself, spontaneous; its widget would hear of
+    // it next, and the box after it.
+    if (event->type() != QEvent::Close || !event->spontaneous() || !watched->isWindowType())
+        return false;
+    auto *window = static_cast<QWindow *>(watched);
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal->windowHandle() == window)
+        return false;
+    event->ignore();
+    QMetaObject::invokeMethod(
+        qApp, [target = QPointer<QWindow>(window)] { CloseWithItsBoxes(target); }, Qt::QueuedConnection);
+    return true;
 }
