@@ -463,9 +463,12 @@ void TListBox::initStyleOption(QStyleOptionFrame *option) const
 void TListBox::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    // Tabbing into the list lands on the current item; the window coming back (a message box
-    // closed) finds the keyboard where it was, on the part that opened the box.
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+    // Tabbing into the list lands on the current item, and so does a click that brings the
+    // focus from elsewhere: the keyboard had left the part it was on. The window coming back
+    // (a message box closed) finds the keyboard where it was, on the part that opened the
+    // box, or on the item a pointer's click focused.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
         FCursor.ToItem();
     if (TListBoxItem *current = Selected(); current && current->FRow)
         current->FRow->update();
