@@ -1,8 +1,9 @@
 # The two entry points: `make run` starts the program, `make test` runs every test. Each
 # installs what is missing first (tools/install-deps.sh), then configures and builds.
 # `make` alone builds.
+# The settings of each build are those of its preset in CMakePresets.json; the folder may be
+# given here instead of the preset's.
 BUILD_DIR ?= build
-BUILD_TYPE ?= RelWithDebInfo
 PKG_DIR ?= build-pkg
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian's compiler and linker flags for the package (hardening included).
@@ -29,7 +30,7 @@ deps-bench:
 	@bash tools/install-deps.sh bench
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --preset default -B $(BUILD_DIR)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -47,7 +48,7 @@ test: deps-test build package
 
 # The Debian package of the program alone (Release, Debian's build flags), in $(PKG_DIR).
 package: deps-package
-	cmake -S . -B $(PKG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	cmake --preset release -B $(PKG_DIR) \
 	    -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
 	cmake --build $(PKG_DIR) -j $(JOBS)
@@ -59,20 +60,27 @@ test-i386:
 	@bash tools/install-deps.sh i386
 	JOBS=$(JOBS) bash tools/test-i386.sh
 
-# The 32-bit Windows program (PE32, i686-w64-mingw32) and the folder a user zips and runs,
-# build-windows/dist/listbox-items. The first run on a machine builds Qt for Windows from
+# The 32-bit Windows program (PE32, i686-w64-mingw32) and the folder its downloads are made
+# from, build-windows/dist/listbox-items. The first run on a machine builds Qt for Windows from
 # Debian's source package into ~/.cache/listbox-items (tools/build-qt-windows.sh).
 BUILD_DIRS += build-windows
-.PHONY: windows test-windows
+.PHONY: windows windows-package test-windows
 windows:
 	@bash tools/install-deps.sh windows
 	JOBS=$(JOBS) bash tools/build-windows.sh
 
-# The Windows build's tests under Wine: the resources in the file, the CTest suite, and the
-# real program on the Windows platform plugin (tools/test-windows.sh).
-test-windows: windows
+# What a Windows user downloads, in build-windows/packages: the setup.exe (NSIS), the portable
+# zip and the debug information (tools/windows/package.py).
+windows-package: windows
+	/usr/bin/python3 tools/windows/package.py build-windows
+
+# The Windows build's CTest suite under Wine: its test programs, the file and its resources,
+# the installer and the zip, and the user's flows at 96 and 144 DPI (tests/windows/).
+test-windows:
+	@bash tools/install-deps.sh windows
 	JOBS=$(JOBS) bash tools/build-windows.sh all
-	JOBS=$(JOBS) bash tools/test-windows.sh
+	/usr/bin/python3 tools/windows/package.py build-windows
+	cd build-windows && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 asan: deps-test
 	JOBS=$(JOBS) bash tools/ci-asan.sh
@@ -94,7 +102,7 @@ mutants: deps-test
 # The benchmark (Release build, offscreen): a readable table, then one summary line. Its
 # children share a private runtime directory.
 bench: deps-bench
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --preset bench
 	cmake --build build-bench -j $(JOBS) --target listbox-items-bench
 	runtime=$$(mktemp -d) && trap 'rm -rf "$$runtime"' EXIT && \
 	    XDG_RUNTIME_DIR=$$runtime QT_QPA_PLATFORM=offscreen build-bench/bench/listbox-items-bench --runs 5

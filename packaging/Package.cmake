@@ -16,7 +16,7 @@ set(LISTBOX_ITEMS_APPSTREAM_ID "org.example.listbox_items")
 set(CPACK_PACKAGE_NAME listbox-items)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "listbox-items developers <maintainers@listbox-items.example.org>")
-set(CPACK_PACKAGE_VENDOR "listbox-items developers")
+set(CPACK_PACKAGE_VENDOR "${LISTBOX_ITEMS_VENDOR}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list of templated, clickable items")
 # Wrapped by hand: CPack keeps the lines, and Debian wants them within 80 columns.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -33,6 +33,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LISTBOX_ITEMS_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's Wayland platform plugin: without it the program still runs on a Wayland desktop, through
+# XWayland on the xcb plugin, and on X11 it is never loaded, so it is no dependency. apt installs
+# a recommended package by default, so Wayland desktops get native windows, and an X11-only
+# system (or a user of --no-install-recommends) may leave it out. Same architecture as the program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

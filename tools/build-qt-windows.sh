@@ -12,6 +12,8 @@
 # comes through apt-get source with a private sources list (a deb-src line for the suite and
 # mirror this machine uses already), so the system's apt configuration is left as it is.
 #   JOBS   parallel build steps (default 2)
+# With --describe it builds nothing and prints what the licence notice of the Windows downloads
+# names: the version, the source package and its version, then the configure options, one a line.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 JOBS="${JOBS:-2}"
@@ -38,9 +40,17 @@ options=(
     -DFEATURE_xml=OFF
     -DFEATURE_testlib=ON
 )
+if [ "${1:-}" = --describe ]; then
+    printf '%s\n' "$qt_version" "qt6-base" "$source_version" "${options[@]}"
+    exit 0
+fi
 compiler=$(i686-w64-mingw32-g++-posix --version | head -n1)
+# The DLLs' PE time stamps: the date of the source package's latest changelog entry, as
+# Debian's own builds take it. Debian's MinGW linker writes SOURCE_DATE_EPOCH there instead of
+# the time of the build, so that two builds of this Qt give the same bytes.
+timestamps="PE time stamp: SOURCE_DATE_EPOCH of the source's changelog"
 # The key: the source, the compiler, the options and the toolchain file (its flags).
-key=$( (printf '%s\n' "$source_version" "$compiler" "${options[@]}"; cat "$toolchain") | sha256sum | cut -c1-12)
+key=$( (printf '%s\n' "$source_version" "$compiler" "${options[@]}" "$timestamps"; cat "$toolchain") | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/listbox-items
 prefix=$cache/qt-$qt_version-i686-w64-mingw32-$key
 mkdir -p "$cache"
@@ -87,6 +97,8 @@ apt-get "${apt_private[@]}" update -qq
 (cd "$work/src" && apt-get "${apt_private[@]}" source -qq "qt6-base=$source_version")
 src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 [ -n "$src" ] || { echo "build-qt-windows: no source folder after apt-get source" >&2; exit 1; }
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)
+export SOURCE_DATE_EPOCH
 
 # No host libraries through pkg-config: the bundled ones are built for Windows instead.
 mkdir -p "$work/no-pkgconfig"

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # The 32-bit Windows build: Qt for Windows from tools/build-qt-windows.sh (built once, cached),
-# then the program with cmake/i686-w64-mingw32.cmake in BUILD_DIR (default build-windows),
-# Release, and the folder a user zips and runs on Windows, BUILD_DIR/dist/listbox-items:
-# listbox-items.exe, the Qt and MinGW runtime DLLs it loads (found by walking the imports of
-# the program and of the plugins), platforms/qwindows.dll and styles/qwindowsvistastyle.dll,
-# stripped, and the licences of Qt and of the program. Extra arguments are more targets to
-# build (test-windows.sh builds all). tools/install-deps.sh windows installs what it needs.
+# then the program through the CMake preset "windows" in BUILD_DIR (default build-windows),
+# and the folder that the setup.exe and the zip are made from (tools/windows/package.py),
+# BUILD_DIR/dist/listbox-items: listbox-items.exe, the Qt and MinGW runtime DLLs it loads
+# (found by walking the imports of the program and of the plugins), platforms/qwindows.dll and
+# styles/qwindowsvistastyle.dll, stripped, and the licences (tools/windows/licences.py). The
+# program's debug information goes to BUILD_DIR/debug/listbox-items.exe.debug, which the
+# stripped program names (.gnu_debuglink). Every file gets the time SOURCE_DATE_EPOCH (by
+# default the time of the last commit), which the linker and rcc also write instead of the
+# build's time: two builds of one commit give the same bytes. Extra arguments are more targets
+# to build ("all" for the tests). tools/install-deps.sh windows installs what it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build-windows}"
 JOBS="${JOBS:-2}"
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2> /dev/null || stat -c %Y CMakeLists.txt)
+fi
+export SOURCE_DATE_EPOCH
 
 qt=$(JOBS=$JOBS bash tools/build-qt-windows.sh | tail -n1)
 [ -f "$qt/.complete" ] || { echo "build-windows: no Qt for Windows in '$qt'" >&2; exit 1; }
@@ -23,20 +31,18 @@ if [ -f "$cache" ] && { ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt" "$cach
     echo "build-windows: $BUILD_DIR was configured with another Qt or toolchain file; configuring afresh"
     rm -rf "$BUILD_DIR"
 fi
-cmake -S . -B "$BUILD_DIR" -G Ninja --toolchain cmake/i686-w64-mingw32.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$qt" -DLISTBOX_ITEMS_BUILD_BENCH=OFF
+cmake --preset windows -B "$BUILD_DIR" -DCMAKE_PREFIX_PATH="$qt"
 cmake --build "$BUILD_DIR" -j "$JOBS" --target listbox-items "$@"
 
 # Qt's project setup puts every program of a Windows build into the top build folder.
 exe=$BUILD_DIR/listbox-items.exe
 dist=$BUILD_DIR/dist/listbox-items
 rm -rf "$dist"
-mkdir -p "$dist/platforms" "$dist/styles" "$dist/licenses/Qt"
+mkdir -p "$dist/platforms" "$dist/styles"
 cp "$exe" "$dist/"
 cp "$qt/plugins/platforms/qwindows.dll" "$dist/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dist/styles/"
-cp LICENSE "$dist/licenses/listbox-items.txt"
-cp "$qt"/licenses/* "$dist/licenses/Qt/"
+python3 tools/windows/licences.py "$dist" "$qt"
 
 # Every DLL that the program and the plugins import, and those that they import, from Qt's
 # bin folder and the MinGW runtime; the rest (KERNEL32, USER32, ...) are Windows' own.
@@ -58,6 +64,14 @@ while [ ${#queue[@]} -gt 0 ]; do
         done
     done
 done
+debug=$BUILD_DIR/debug
+rm -rf "$debug"
+mkdir -p "$debug"
+i686-w64-mingw32-objcopy --only-keep-debug "$dist/listbox-items.exe" "$debug/listbox-items.exe.debug"
 find "$dist" -name '*.exe' -o -name '*.dll' | xargs i686-w64-mingw32-strip --strip-unneeded
+# The link holds the debug file's name alone (no folder) and its checksum.
+program=$(realpath "$dist/listbox-items.exe")
+(cd "$debug" && i686-w64-mingw32-objcopy --add-gnu-debuglink=listbox-items.exe.debug "$program")
+find "$dist" "$debug" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 echo "listbox-items for Windows: $dist"
 (cd "$dist" && find . -type f | sort | sed 's|^\./|  |')

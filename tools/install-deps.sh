@@ -12,7 +12,8 @@
 #                             (adds the i386 architecture to dpkg first, where it is missing)
 #   install-deps.sh windows   build, plus the MinGW-w64 i686 cross compilers (-posix threads),
 #                             dpkg-dev for `apt-get source qt6-base`, Wine with its 32-bit half,
-#                             fonts for the Wine prefix, icoutils and the X tools of the tests
+#                             fonts for the Wine prefix, icoutils, nsis (the installer) and the
+#                             X tools of the tests
 #                             (adds the i386 architecture too: wine32 is an i386 package)
 set -euo pipefail
 
@@ -22,6 +23,7 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libxcb1-
 package=(dpkg-dev file)
 test=(
     xvfb xauth x11-utils xdotool imagemagick openbox qt6ct strace
+    sway weston qt6-wayland util-linux
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
     orca
     librapidcheck-dev clang libclang-rt-dev
@@ -32,7 +34,7 @@ test=(
 windows=(
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
     dpkg-dev xz-utils perl file wine wine32:i386 fonts-wine fonts-liberation2 fonts-dejavu-core icoutils
-    xvfb xauth x11-utils xdotool imagemagick python3
+    xvfb xauth x11-utils xdotool imagemagick python3 libxfixes3 nsis
 )
 bench=(valgrind xvfb x11-utils openbox dbus at-spi2-core python3 python3-pyatspi)
 i386=(g++-i686-linux-gnu file qt6-base-dev:i386 libxcb1-dev:i386 librapidcheck-dev:i386)

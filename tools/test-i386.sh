@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build-i386}"
 JOBS="${JOBS:-2}"
 
-cmake -S . -B "$BUILD_DIR" -G Ninja --toolchain cmake/i686-linux-gnu.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --preset i386 -B "$BUILD_DIR"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 kind=$(file -b "$BUILD_DIR/app/listbox-items")

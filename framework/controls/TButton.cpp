@@ -8,6 +8,9 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <algorithm>
+#include <cmath>
+
 
 // A held key repeats under X as a release and a press that carry the same time; Qt marks the
 // pair as a repeat only if the press is already in its queue when it reads the release, and
@@ -62,10 +65,41 @@ void TButton::FinishSpaceRelease()
     QPushButton::keyReleaseEvent(&release);
 }
 
+namespace {
+// The focus mark, in device pixels: a frame this far inside the button's edge, this thick, and
+// the gap kept clear between it and the caption, at least one device pixel each.
+constexpr double kMarkInset = 1, kMarkWidth = 2, kMarkGap = 1;
+
+int DevicePixels(double logical, double ratio)
+{
+    return std::max(1, int(std::lround(logical * ratio)));
+}
+} // namespace
+
+TButton::TGeometry TButton::Geometry(const QRect &rect, const QRect &contents, double ratio)
+{
+    // Whole device pixels, so that the mark is crisp at any scale and the caption's room ends
+    // where the mark's gap begins.
+    const int inset = DevicePixels(kMarkInset, ratio);
+    const int width = DevicePixels(kMarkWidth, ratio);
+    const int clear = inset + width + DevicePixels(kMarkGap, ratio);
+    const QRectF device(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio);
+    const QRectF mark = device.adjusted(inset, inset, -inset, -inset);
+    const QRectF inside = device.adjusted(clear, clear, -clear, -clear);
+    auto logical = [ratio](const QRectF &r) { return QRectF(r.topLeft() / ratio, r.size() / ratio); };
+    TGeometry geometry;
+    geometry.Mark = logical(mark);
+    geometry.MarkWidth = width / ratio;
+    // The style's own margins around its content are kept too, where they are wider.
+    geometry.Caption = logical(inside).intersected(QRectF(contents));
+    return geometry;
+}
+
 void TButton::paintEvent(QPaintEvent *)
 {
-    // The style keeps wide margins inside the face, which cut long captions in the window's
-    // small buttons: the style draws the face and the focus, the caption gets the whole face.
+    // The style draws the face; the caption and the focus mark are the button's own, each in
+    // a place of its own: the mark just inside the face's edge, the caption inside the mark
+    // and within the style's margins, so that the mark never covers a letter.
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
@@ -76,29 +110,50 @@ void TButton::paintEvent(QPaintEvent *)
     const bool keyboardFocus = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
     option.state &= ~QStyle::State_HasFocus;
     painter.drawControl(QStyle::CE_PushButton, option);
-    const QRect face = rect().adjusted(2, 0, -2, 0);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    const TGeometry geometry = Geometry(rect(), style()->subElementRect(QStyle::SE_PushButtonContents, &option, this), ratio);
+    const QRectF face = geometry.Caption;
     // Where the desktop font is wider than the one the window was laid out for, the caption
     // is set tighter, then smaller, until it fits rather than lose letters; only below a
-    // legible size is it elided, and then the hint shows it whole.
+    // legible size is it elided. Whenever it is not drawn as the font has it, the hint shows
+    // it whole.
     // Fitting measures the caption at every size it tries: it is done once per caption, font
-    // and face size, not on every paint (a click paints the button twice).
-    if (!FFit || FFit->Caption != caption || FFit->Size != face.size() || FFit->Font != font())
-        FFit = TCaptionFit{caption, font(), face.size(),
-                           FitText(font(), caption, face.size(), Qt::AlignCenter | Qt::TextShowMnemonic, this)};
+    // and room, not on every paint (a click paints the button twice).
+    // The caption is fitted and centred by its ink: the room above capitals and below the
+    // baseline that a line keeps for other letters may lie under the mark.
+    constexpr int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    if (!FFit || FFit->Caption != caption || FFit->Room != face || FFit->Font != font() || FFit->Ratio != ratio) {
+        FFit = TCaptionFit{caption, font(), face, ratio,
+                           FitText(font(), caption, face.size(), flags, this, TFitHeight::Ink), face};
+        const TFittedText &fitted = FFit->Fitted;
+        const QSizeF lines = TextBoundingSize(fitted.Font, this, face.size(), flags, fitted.Text);
+        const QRectF ink = TextInkRect(fitted.Font, this, face.size(), flags, fitted.Text);
+        if (!fitted.Elided && lines.height() > 0) {
+            // Lines drawn from this top put the ink's middle at the room's, on a device pixel.
+            const double top = std::round((face.center().y() - ink.center().y()) * ratio) / ratio;
+            FFit->Drawn = QRectF(face.left(), top, face.width(), lines.height());
+        }
+    }
     const TFittedText &fitted = FFit->Fitted;
-    HintWholeTextWhileElided(this, fitted, caption, FElidedHint);
+    HintWholeText(this, fitted.Elided || !(fitted.Font == font()), caption, FAlteredHint);
     painter.setFont(fitted.Font);
     if (isEnabled()) {
         // What a style draws for an enabled caption, from the layout kept when it was fitted.
         painter.setPen(QPen(palette().brush(QPalette::ButtonText), painter.pen().widthF()));
-        DrawText(painter, face, Qt::AlignCenter | Qt::TextShowMnemonic, fitted.Text);
+        DrawText(painter, FFit->Drawn, flags, fitted.Text);
     } else {
         // Disabled, the style may etch or dither the caption.
-        painter.drawItemText(face, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), false, fitted.Text, QPalette::ButtonText);
+        painter.drawItemText(FFit->Drawn.toAlignedRect(), flags, palette(), false, fitted.Text, QPalette::ButtonText);
     }
     if (keyboardFocus) {
-        painter.setPen(QPen(palette().color(QPalette::ButtonText), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(rect()).adjusted(3, 3, -3, -3));
+        // Four bands rather than a stroked rect: a pen's width is centred on the path, and
+        // at a fractional scale its edges would fall between pixels.
+        const QRectF &m = geometry.Mark;
+        const double w = geometry.MarkWidth;
+        const QColor colour = palette().color(QPalette::ButtonText);
+        painter.fillRect(QRectF(m.left(), m.top(), m.width(), w), colour);
+        painter.fillRect(QRectF(m.left(), m.bottom() - w, m.width(), w), colour);
+        painter.fillRect(QRectF(m.left(), m.top() + w, w, m.height() - 2 * w), colour);
+        painter.fillRect(QRectF(m.right() - w, m.top() + w, w, m.height() - 2 * w), colour);
     }
 }

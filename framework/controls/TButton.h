@@ -5,11 +5,14 @@
 
 #include <QPushButton>
 #include <QTimer>
+#include <QRectF>
 
 #include <optional>
 
 // A push button; OnClick is raised with the button as Sender. Its caption is drawn whole
-// inside the face: set tighter or smaller when the face is too small for it (see FitText).
+// inside the style's margins and inside the keyboard's focus mark, which is drawn just within
+// the face's edge: set tighter or smaller when that room is too small for it (see FitText),
+// and then with the whole caption as its hint.
 class TButton : public QPushButton, public TTabOrdered
 {
     Q_OBJECT
@@ -18,6 +21,16 @@ public:
     explicit TButton(QWidget *parent = nullptr);
     QString Text() const { return text(); }
     void SetText(const QString &caption) { setText(caption); }
+
+    // Where a button of rect, whose style keeps its content in contents, draws its focus mark
+    // (a frame MarkWidth thick, inside Mark) and its caption (inside Caption), on a device of
+    // the given pixel ratio.
+    struct TGeometry {
+        QRectF Mark;
+        double MarkWidth = 0;
+        QRectF Caption;
+    };
+    static TGeometry Geometry(const QRect &rect, const QRect &contents, double ratio);
 
 Q_SIGNALS:
     void OnClick(QObject *Sender);
@@ -34,13 +47,15 @@ private:
     // The time of a Space release whose click waits for FSpaceRelease; 0 for none.
     ulong FSpaceReleasedAt = 0;
     QTimer FSpaceRelease;
-    QString FElidedHint; // the whole caption, as the hint while the caption is elided
+    QString FAlteredHint; // the whole caption, as the hint while it is set smaller, tighter or elided
     // The caption as last fitted, and what it was fitted for.
     struct TCaptionFit {
         QString Caption;
         QFont Font;
-        QSize Size;
+        QRectF Room;
+        double Ratio = 1;
         TFittedText Fitted;
+        QRectF Drawn; // where the caption's lines are drawn from
     };
     std::optional<TCaptionFit> FFit;
 };

@@ -60,8 +60,10 @@ void TLabel::SetTextAlign(TTextAlign align)
 
 QSize TLabel::sizeHint() const
 {
-    const TTextExtent extent = MeasureText(font(), FText);
-    return QSize(int(std::ceil(extent.Advance)), int(std::ceil(extent.Height)));
+    // On one line, from the layout the label then draws (kept: every templated item sizes the
+    // same few texts, and shaping a text costs more than building a label).
+    const QSizeF needed = TextBoundingSize(font(), this, QSizeF(), 0, FText);
+    return QSize(int(std::ceil(needed.width())), int(std::ceil(needed.height())));
 }
 
 void TLabel::FitToText()
@@ -110,7 +112,7 @@ const TFittedText &TLabel::Fitted()
         return *FFitted;
     // A label that sizes itself to its text always fits.
     FFitted = FAutoSize ? TFittedText{font(), FText, false, QSizeF()} : FitText(font(), FText, size(), TextFlags(), this);
-    HintWholeTextWhileElided(this, *FFitted, FText, FElidedHint);
+    HintWholeText(this, FFitted->Elided, FText, FElidedHint);
     return *FFitted;
 }
 

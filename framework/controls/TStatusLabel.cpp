@@ -1,6 +1,7 @@
 #include "TStatusLabel.h"
 
 #include "TAnnouncer.h"
+#include "TextDraw.h"
 
 #include <QAccessible>
 
@@ -65,7 +66,14 @@ void TStatusLabel::UpdateChangedText()
         FShown.reset();
         return;
     }
-    const int left = std::max(0, int(std::floor(MeasureText(font(), after.left(kept)).Advance)) - 1);
+    // The kept words end where the layout the text is drawn from puts the first changed one.
+    const qreal edge = TextCursorX(font(), this, after, int(kept));
+    if (edge < 0) {
+        update();
+        FShown.reset();
+        return;
+    }
+    const int left = std::max(0, int(std::floor(edge)) - 1);
     update(QRect(left, 0, width() - left, height()));
     // Whether the text still fits in the label's own font is measured once per turn of the
     // event loop, however often the text changed in it (a click writes the count line twice),

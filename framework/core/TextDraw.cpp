@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
@@ -219,4 +221,33 @@ QSizeF TextBoundingSize(const QFont &font, const QPaintDevice *device, const QSi
     for (const qreal w : laidOut.Widths)
         width = std::max(width, w);
     return QSizeF(width, laidOut.Bottoms.empty() ? 0 : laidOut.Bottoms.back());
+}
+
+qreal TextCursorX(const QFont &font, const QPaintDevice *device, const QString &text, int position)
+{
+    if (!device || text.isEmpty() || !Keepable(font, 0, text) || text.contains(QLatin1Char('\n')))
+        return -1;
+    const TLaidOut &laidOut = Layouts().Get(KeyFor(text, font, device->logicalDpiY(), 0, 0, Qt::LeftToRight));
+    if (laidOut.Layout.lineCount() < 1)
+        return -1;
+    int cursor = position;
+    return laidOut.Layout.lineAt(0).cursorToX(&cursor);
+}
+
+QRectF TextInkRect(const QFont &font, const QPaintDevice *device, const QSizeF &box, int flags, const QString &text)
+{
+    const QFont drawn = device ? QFont(font, device) : font;
+    if (text.isEmpty() || !Keepable(drawn, flags, text))
+        return QRectF(QPointF(), TextBoundingSize(font, device, box, flags, text));
+    const TLaidOut &laidOut = Layouts().Get(KeyFor(text, drawn, device ? device->logicalDpiY() : 0, flags, box.width(), Qt::LeftToRight));
+    QRectF ink;
+    // A run's own bounding rect is its lines' height; each glyph's is its ink.
+    for (const QGlyphRun &run : laidOut.Layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            ink |= raw.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    return ink;
 }

@@ -20,3 +20,14 @@ void DrawText(QPainter &painter, const QRectF &rect, int flags, const QString &t
 // for font as a painter on device draws it (device null: the font as it is), from the same
 // kept layouts: a text measured to fit is then drawn without being shaped again.
 QSizeF TextBoundingSize(const QFont &font, const QPaintDevice *device, const QSizeF &box, int flags, const QString &text);
+
+// Where the glyphs of text laid out as TextBoundingSize measures it put ink: their bounding
+// boxes, in the coordinates of that size's box (lines left-aligned from its top). For texts
+// the layouts are not kept for, the whole of that box.
+QRectF TextInkRect(const QFont &font, const QPaintDevice *device, const QSizeF &box, int flags, const QString &text);
+
+// Where, from the left of its line, a text drawn on one line by DrawText in font on device
+// puts the edge before its character at position (QTextLine::cursorToX), from the layout it is
+// drawn from: the text is measured as it is drawn, kerning and shaping across the edge
+// included. Left-to-right texts that DrawText keeps layouts for; otherwise -1.
+qreal TextCursorX(const QFont &font, const QPaintDevice *device, const QString &text, int position);

@@ -6,17 +6,19 @@
 #include <QRectF>
 #include <QWidget>
 
-#include <array>
 #include <cmath>
 #include <optional>
 
 namespace {
 // Whether text fits in box; needed gets the room it takes.
-bool Fits(const QFont &font, const QString &text, const QSizeF &box, int flags, const QPaintDevice *device, QSizeF *needed)
+bool Fits(const QFont &font, const QString &text, const QSizeF &box, int flags, const QPaintDevice *device, TFitHeight height,
+          QSizeF *needed)
 {
     // Wrapped text is measured at the box's width; one line by its own advance. The height is
     // what the glyphs need, without the leading after the last line, which may overhang.
     *needed = TextBoundingSize(font, device, box, flags, text);
+    if (height == TFitHeight::Ink)
+        needed->setHeight(TextInkRect(font, device, box, flags, text).height());
     return needed->width() <= box.width() && needed->height() <= box.height();
 }
 
@@ -26,10 +28,10 @@ bool Fits(const QFont &font, const QString &text, const QSizeF &box, int flags, 
 // font engine that is loaded already costs no other to be loaded (a smaller size is one more
 // font to load before the first frame).
 std::optional<TFittedText> FitAtSize(const QFont &font, const QString &text, const QSizeF &box, int flags,
-                                     const QPaintDevice *device)
+                                     const QPaintDevice *device, TFitHeight height)
 {
     QSizeF needed;
-    if (Fits(font, text, box, flags, device, &needed))
+    if (Fits(font, text, box, flags, device, height, &needed))
         return TFittedText{font, text, false, needed};
     const bool ownSpacing = font.letterSpacing() == 0
                             || (font.letterSpacingType() == QFont::PercentageSpacing && font.letterSpacing() == 100);
@@ -41,18 +43,19 @@ std::optional<TFittedText> FitAtSize(const QFont &font, const QString &text, con
     for (int percent = std::min(99, int(std::floor(100 * box.width() / needed.width()))); percent >= kTightestLetterSpacing;
          --percent) {
         tighter.setLetterSpacing(QFont::PercentageSpacing, percent);
-        if (Fits(tighter, text, box, flags, device, &needed))
+        if (Fits(tighter, text, box, flags, device, height, &needed))
             return TFittedText{tighter, text, false, needed};
     }
     return std::nullopt;
 }
 } // namespace
 
-TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags, const QPaintDevice *device)
+TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, int flags, const QPaintDevice *device,
+                    TFitHeight height)
 {
     if (text.isEmpty())
         return {font, text, false, QSizeF()};
-    if (std::optional<TFittedText> fitted = FitAtSize(font, text, box, flags, device))
+    if (std::optional<TFittedText> fitted = FitAtSize(font, text, box, flags, device, height))
         return *std::move(fitted);
     if (font.pointSizeF() <= 0)
         return {font, text, false, QSizeF()};
@@ -61,7 +64,7 @@ TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, i
     // gets may undo a step, so every size is measured as the font is drawn.
     for (double size = std::ceil(font.pointSizeF() * 2 - 1) / 2; size >= kSmallestFittedPointSize; size -= 0.5) {
         smaller.setPointSizeF(size);
-        if (std::optional<TFittedText> fitted = FitAtSize(smaller, text, box, flags, device))
+        if (std::optional<TFittedText> fitted = FitAtSize(smaller, text, box, flags, device, height))
             return *std::move(fitted);
     }
     smaller.setPointSizeF(kSmallestFittedPointSize);
@@ -69,36 +72,16 @@ TFittedText FitText(const QFont &font, const QString &text, const QSizeF &box, i
     return {smaller, elided, elided != text, QSizeF()};
 }
 
-void HintWholeTextWhileElided(QWidget *widget, const TFittedText &fitted, const QString &whole, QString &givenHint)
+void HintWholeText(QWidget *widget, bool wanted, const QString &whole, QString &givenHint)
 {
-    const QString wanted = fitted.Elided ? whole : QString();
-    if (wanted == givenHint)
+    const QString hint = wanted ? whole : QString();
+    if (hint == givenHint)
         return;
-    // The hint is this function's only while the widget still shows the one it gave: a hint
-    // set by anyone else stays. The text may have changed since (a status line): the hint
-    // given for the old text is what is taken back.
-    const bool ours = widget->toolTip() == givenHint;
-    givenHint = ours ? wanted : QString();
+    // The hint is this function's only while the widget still shows the one it gave, or none:
+    // a hint set by anyone else stays. The text may have changed since (a status line): the
+    // hint given for the old text is what is taken back.
+    const bool ours = widget->toolTip() == givenHint || widget->toolTip().isEmpty();
+    givenHint = ours ? hint : QString();
     if (ours)
-        widget->setToolTip(wanted);
-}
-
-TTextExtent MeasureText(const QFont &font, const QString &text)
-{
-    struct TMeasured {
-        QFont Font;
-        QString Text;
-        TTextExtent Extent;
-        bool Valid = false;
-    };
-    static std::array<TMeasured, 4> recent;
-    static size_t next = 0;
-    for (const TMeasured &measured : recent)
-        if (measured.Valid && measured.Text == text && measured.Font == font)
-            return measured.Extent;
-    const QFontMetricsF metrics(font);
-    TMeasured &slot = recent[next];
-    slot = TMeasured{font, text, {metrics.horizontalAdvance(text), metrics.height()}, true};
-    next = (next + 1) % recent.size();
-    return slot.Extent;
+        widget->setToolTip(hint);
 }

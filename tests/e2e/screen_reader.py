@@ -281,8 +281,13 @@ def run_long_list(session):
     check_counts(said, LONG_LIST, f"{presses} presses of Space")
     print(f"ok: {presses} presses of Space in {typed:.1f} s; the count {LONG_LIST} said once, "
           f"{heard:.1f} s after the first press")
-    step(session, "Shift+Tab into the list: no current item yet", ["shift+Tab"],
-         [r"My ListBox items", rf"List with {LONG_LIST} items"], LONG_TIMEOUT)
+    # Orca counts the list items among the list's children: those are the rows built (a
+    # screenful and those near it), not the whole list, which Qt 6.4 has no set size to tell.
+    said = step(session, "Shift+Tab into the list: no current item yet", ["shift+Tab"],
+                [r"My ListBox items", r"List with \d+ items"], LONG_TIMEOUT)
+    rows = [int(m.group(1)) for m in (re.search(r"List with (\d+) items", s) for s in said) if m]
+    if not rows or rows[-1] >= LONG_LIST // 10:
+        raise Failure(f"Shift+Tab into the list said {said}: the list exposes more than the rows near the view")
     # An utterance is one of those joined by " | ".
     step(session, "End: the last item", ["End"], [rf"(^| \| )MyLBitem{LONG_LIST}\."], LONG_TIMEOUT)
     step(session, "Right: its diskette, with its hint", ["Right"],

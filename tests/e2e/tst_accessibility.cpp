@@ -107,8 +107,10 @@ void TestAccessibility::rolesNamesAndActions_data()
     QTest::newRow("caption") << "Label1" << QAccessible::StaticText << "My ListBox items" << "" << none;
     QTest::newRow("count line") << "Label2" << QAccessible::StaticText << "ListBox Item(s): 2" << "" << none;
     QTest::newRow("selection line") << "Label3" << QAccessible::StaticText << "nothing selected" << "" << none;
-    QTest::newRow("add button") << "Button1" << QAccessible::PushButton << "Btn_Add_Items" << "" << pressAndFocus;
-    QTest::newRow("remove button") << "Btn_Remove_Item" << QAccessible::PushButton << "Btn_Remove_Item" << "" << pressAndFocus;
+    // A caption set smaller than its font, as both are at the default size, has its whole text
+    // as its hint, which is the button's description.
+    QTest::newRow("add button") << "Button1" << QAccessible::PushButton << "Btn_Add_Items" << "Btn_Add_Items" << pressAndFocus;
+    QTest::newRow("remove button") << "Btn_Remove_Item" << QAccessible::PushButton << "Btn_Remove_Item" << "Btn_Remove_Item" << pressAndFocus;
     QTest::newRow("list, named by its caption") << "ListBox1" << QAccessible::List << "My ListBox items"
                           << "This will be the TIP for ListBox at general..." << QStringList{QAccessibleActionInterface::setFocusAction()};
     QTest::newRow("item") << "item" << QAccessible::ListItem << "$item" << "" << press;

@@ -43,7 +43,20 @@ constexpr int kItemHeight = ItemGeometry::kHeight;
 constexpr int kTopBands = 105; // header panel and the two status lines above the list
 
 enum class TPart { Label, Diskette, Folder };
-const QString kPartStyle[] = {kLabelPart, kDiskettePart, kFolderPart};
+// A function, not a table at namespace scope: the part names are defined in another file, whose
+// initialisation order against this one's is not set.
+const QString &PartStyle(TPart kind)
+{
+    switch (kind) {
+    case TPart::Diskette:
+        return kDiskettePart;
+    case TPart::Folder:
+        return kFolderPart;
+    case TPart::Label:
+        break;
+    }
+    return kLabelPart;
+}
 const char *const kPartShow[] = {"Label", "Diskette", "Folder"};
 
 struct TModelItem {
@@ -167,9 +180,9 @@ TListBoxItem *ScrollIntoView(TSut &sut, int index)
 
 void CheckPart(const TListBoxItem *item, const TModelItem &m, TPart kind, const TModel &model, const QString &where)
 {
-    TControl *part = PartOf(item, kPartStyle[int(kind)]);
+    TControl *part = PartOf(item, PartStyle(kind));
     RC_ASSERT(part != nullptr);
-    const QString name = !m.Wired ? kPartStyle[int(kind)]
+    const QString name = !m.Wired ? PartStyle(kind)
                          : kind == TPart::Label ? QStringLiteral("Lb_") + QString::number(m.LabelNo)
                          : QStringLiteral("Img_") + QString::number(kind == TPart::Diskette ? m.DisketteNo : m.FolderNo);
     if (part->Name() != name)
@@ -458,7 +471,7 @@ struct ClickPart : TItemCommand {
     void run(const TModel &m, TSut &sut) const override
     {
         RunAndCheck(*this, m, sut, [&] {
-            TControl *part = PartOf(ScrollIntoView(sut, Index), kPartStyle[int(Kind)]);
+            TControl *part = PartOf(ScrollIntoView(sut, Index), PartStyle(Kind));
             QWidget *hit = ClickChildAt(sut.Form.get(), CentreIn(sut.Form.get(), part));
             RC_ASSERT(hit == part);
         });
@@ -536,7 +549,7 @@ struct Hover : TCommand {
     void run(const TModel &m, TSut &sut) const override
     {
         RunAndCheck(*this, m, sut, [&] {
-            TControl *part = PartOf(sut.Form->ListBox1->ItemByIndex(Index), kPartStyle[int(Kind)]);
+            TControl *part = PartOf(sut.Form->ListBox1->ItemByIndex(Index), PartStyle(Kind));
             if (sut.PointerOver && sut.PointerOver != part)
                 SendLeave(sut.PointerOver);
             sut.PointerOver = part;

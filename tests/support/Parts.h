@@ -12,11 +12,12 @@
 #include <QRect>
 #include <QString>
 
-// Style names of the parts.
-inline const QString kNamePart = QStringLiteral("LbTextOnTop");               // the name band
-inline const QString kLabelPart = QStringLiteral("LbBetweenDiskAndFolder");   // "Click me!"
-inline const QString kDiskettePart = QStringLiteral("ImgDiskette");
-inline const QString kFolderPart = QStringLiteral("ImgFolder");
+// Style names of the parts (Parts.cpp): defined once, in the library, rather than inline in
+// every test that includes this header.
+extern const QString kNamePart;       // the name band
+extern const QString kLabelPart;      // "Click me!"
+extern const QString kDiskettePart;
+extern const QString kFolderPart;
 
 // Geometry of an item made from the template, in the item's own coordinates: a text area
 // inset by the margins, the name band across its top with the name label at its right end,

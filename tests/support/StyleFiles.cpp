@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QtGlobal>
 
+const QString kRealStyleBook = QStringLiteral(":/templates/StyleBook1.style.json");
+const QString kTemplateName = QStringLiteral("MyLB_CustomStyle");
+
 QByteArray ReadFileBytes(const QString &path)
 {
     QFile file(path);

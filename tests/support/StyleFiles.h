@@ -8,8 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
-inline const QString kRealStyleBook = QStringLiteral(":/templates/StyleBook1.style.json");
-inline const QString kTemplateName = QStringLiteral("MyLB_CustomStyle");
+// The real template's file and name (StyleFiles.cpp).
+extern const QString kRealStyleBook;
+extern const QString kTemplateName;
 
 // The file's bytes; fails hard when it cannot be read, since the test depends on it.
 QByteArray ReadFileBytes(const QString &path);

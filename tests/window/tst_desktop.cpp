@@ -30,6 +30,7 @@
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QToolTip>
@@ -426,7 +427,7 @@ void TestDesktop::captionsStayWholeAtLargerFonts()
     QCOMPARE(form->Label1->pos(), QPoint(8, 13));
 
     // Each caption is drawn whole, in one line, inside what is seen of its face: a button's
-    // face less the style's edge, the header up to the button drawn over its end.
+    // room, the header up to the button drawn over its end.
     struct TCaption {
         QWidget *Widget;
         QString Text;
@@ -434,12 +435,21 @@ void TestDesktop::captionsStayWholeAtLargerFonts()
         int Flags;
     };
     const QRect labelShown(0, 0, std::min(form->Label1->width(), form->Button1->x() - form->Label1->x()), form->Label1->height());
+    // A button's caption keeps inside its focus mark and the style's margins.
+    auto room = [](TButton *button) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return TButton::Geometry(button->rect(), contents, 1.0).Caption.toRect();
+    };
     const QList<TCaption> captions{
-        {form->Button1, form->Button1->text(), form->Button1->rect().adjusted(2, 0, -2, 0), Qt::AlignCenter},
-        {form->Btn_Remove_Item, form->Btn_Remove_Item->text(), form->Btn_Remove_Item->rect().adjusted(2, 0, -2, 0), Qt::AlignCenter},
+        {form->Button1, form->Button1->text(), room(form->Button1), Qt::AlignCenter},
+        {form->Btn_Remove_Item, form->Btn_Remove_Item->text(), room(form->Btn_Remove_Item), Qt::AlignCenter},
         {form->Label1, form->Label1->Text(), labelShown, Qt::AlignVCenter | Qt::TextWordWrap}};
     for (const TCaption &caption : captions) {
-        const TFittedText fitted = FitText(caption.Widget->font(), caption.Text, caption.Face.size(), caption.Flags);
+        const bool button = caption.Widget != form->Label1;
+        const TFittedText fitted = FitText(caption.Widget->font(), caption.Text, caption.Face.size(), caption.Flags, nullptr,
+                                           button ? TFitHeight::Ink : TFitHeight::Lines);
         const QFontMetricsF metrics(fitted.Font);
         const double width = metrics.horizontalAdvance(fitted.Text);
         qInfo("%s at %.0f pt: %.1f px in a face of %d px, font %.1f pt", qPrintable(caption.Text), pointSize, width,
@@ -487,7 +497,10 @@ void TestDesktop::elidedCaptionHintsItsWholeText()
             form->Label1->SetText(text);
         widget->grab(); // a caption is fitted as it is drawn
     };
-    const QString original = widget == form->Button1 ? form->Button1->text() : form->Label1->Text();
+    // A text that fits as the font has it (the button's own caption is set smaller at some
+    // desktop sizes, and then has its whole text as its hint as well).
+    const QString fits = QStringLiteral("OK");
+    setText(fits);
     // Far too long for the face even at the smallest legible size.
     const QString whole = QStringLiteral("A caption of many words that no font size lets fit in so small a face, however it wraps");
     QCOMPARE(FitText(widget->font(), whole, widget->size(), Qt::TextWordWrap).Elided, true);
@@ -502,7 +515,7 @@ void TestDesktop::elidedCaptionHintsItsWholeText()
     setText(other);
     QCOMPARE(widget->toolTip(), ownHint.isEmpty() ? other : ownHint);
     // A text that fits again takes the hint away, and only the one given while elided.
-    setText(original);
+    setText(fits);
     QCOMPARE(widget->toolTip(), ownHint);
 }
 

@@ -76,6 +76,7 @@ class TestText : public QObject
 private slots:
     void fitsAtTheLargestSizeAndSpacing_data();
     void fitsAtTheLargestSizeAndSpacing();
+    void fitsByInkWhereLinesWouldNot();
     void drawsWhatQPainterDraws_data();
     void drawsWhatQPainterDraws();
     void measuresWhatFontMetricsMeasure_data();
@@ -101,6 +102,9 @@ void TestText::fitsAtTheLargestSizeAndSpacing_data()
 {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<double>("widthShare"); // of what the caption needs in font
+    // Or, when not 0: the room the caption needs at the tightest spacing allowed, less that
+    // many pixels (1 for none).
+    QTest::addColumn<int>("tightestLess");
     QTest::addColumn<QString>("size");      // "own" or "smaller"
     QTest::addColumn<QString>("spacing");   // "own", "tighter" or "any"
     QTest::addColumn<bool>("elided");
@@ -108,24 +112,32 @@ void TestText::fitsAtTheLargestSizeAndSpacing_data()
     points.setPointSizeF(9);
     QFont pixels = points;
     pixels.setPixelSize(12);
-    QTest::newRow("fits") << points << 1.0 << "own" << "own" << false;
-    QTest::newRow("a little too wide") << points << 0.95 << "own" << "tighter" << false;
-    QTest::newRow("too wide to tighten") << points << 0.8 << "smaller" << "any" << false;
-    QTest::newRow("far too wide") << points << 0.1 << "smaller" << "own" << true;
-    QTest::newRow("pixels, a little too wide") << pixels << 0.95 << "own" << "tighter" << false;
-    QTest::newRow("pixels, too wide") << pixels << 0.8 << "own" << "own" << false;
-    QTest::newRow("spaced, a little too wide") << Spaced(points, 110) << 0.95 << "smaller" << "own" << false;
+    QTest::newRow("fits") << points << 1.0 << 0 << "own" << "own" << false;
+    QTest::newRow("a little too wide") << points << 0.97 << 0 << "own" << "tighter" << false;
+    QTest::newRow("too wide to tighten") << points << 0.8 << 0 << "smaller" << "any" << false;
+    QTest::newRow("far too wide") << points << 0.1 << 0 << "smaller" << "own" << true;
+    QTest::newRow("exactly the room at the tightest") << points << 0.0 << 1 << "own" << "tighter" << false;
+    QTest::newRow("a pixel less than the tightest needs") << points << 0.0 << 2 << "smaller" << "any" << false;
+    QTest::newRow("pixels, a little too wide") << pixels << 0.97 << 0 << "own" << "tighter" << false;
+    QTest::newRow("pixels, too wide") << pixels << 0.8 << 0 << "own" << "own" << false;
+    QTest::newRow("spaced, a little too wide") << Spaced(points, 110) << 0.97 << 0 << "smaller" << "own" << false;
 }
 
 void TestText::fitsAtTheLargestSizeAndSpacing()
 {
     QFETCH(QFont, font);
     QFETCH(double, widthShare);
+    QFETCH(int, tightestLess);
     QFETCH(QString, size);
     QFETCH(QString, spacing);
     QFETCH(bool, elided);
     const QString caption = QStringLiteral("Btn_Remove_Item");
-    const QSizeF box(std::ceil(Advance(font, caption) * widthShare), 22);
+    // Letters are set no closer than 95 % of their advances: tighter, a text at 9 pt reads as
+    // condensed type.
+    const int tightest = 95;
+    const QSizeF box(tightestLess ? Advance(Spaced(font, tightest), caption) - (tightestLess - 1)
+                                  : std::ceil(Advance(font, caption) * widthShare),
+                     22);
     const TFittedText fitted = FitText(font, caption, box, Qt::AlignCenter | Qt::TextShowMnemonic);
 
     QCOMPARE(fitted.Elided, elided);
@@ -136,7 +148,7 @@ void TestText::fitsAtTheLargestSizeAndSpacing()
     if (spacing != QLatin1String("any"))
         QCOMPARE(tighter ? "tighter" : "own", spacing);
     if (tighter)
-        QVERIFY(fitted.Font.letterSpacing() >= kTightestLetterSpacing);
+        QVERIFY(fitted.Font.letterSpacing() >= tightest);
     if (elided) {
         QCOMPARE(fitted.Font.pointSizeF(), kSmallestFittedPointSize);
         return;
@@ -152,9 +164,30 @@ void TestText::fitsAtTheLargestSizeAndSpacing()
         QFont larger = font;
         larger.setPointSizeF(fitted.Font.pointSizeF() + 0.5);
         if (font.letterSpacing() == 0)
-            larger = Spaced(larger, kTightestLetterSpacing);
+            larger = Spaced(larger, tightest);
         QVERIFY(Advance(larger, caption) > box.width());
     }
+}
+
+void TestText::fitsByInkWhereLinesWouldNot()
+{
+    // A box as high as the caption's glyphs, lower than its line: fitted by its ink, the
+    // caption keeps its size; fitted by its lines, it must be smaller.
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(9);
+    // Capitals only: their ink is well short of the line in any font.
+    const QString caption = QStringLiteral("REMOVE ITEM");
+    const QFontMetricsF metrics(font);
+    const double ink = metrics.tightBoundingRect(caption).height();
+    if (ink + 2 >= metrics.height())
+        QSKIP("this font engine gives glyphs boxes as high as their line (Windows' under Wine)");
+    const QSizeF box(300, std::ceil(ink) + 1); // a pixel for rounding in the glyphs' boxes
+    const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    QCOMPARE(FitText(font, caption, box, flags, nullptr, TFitHeight::Ink).Font, font);
+    QVERIFY(FitText(font, caption, box, flags, nullptr, TFitHeight::Lines).Font.pointSizeF() < font.pointSizeF());
+    // Lower than the ink by a pixel, it is smaller either way.
+    const QSizeF lower(300, std::ceil(ink) - 1);
+    QVERIFY(FitText(font, caption, lower, flags, nullptr, TFitHeight::Ink).Font.pointSizeF() < font.pointSizeF());
 }
 
 void TestText::drawsWhatQPainterDraws_data()

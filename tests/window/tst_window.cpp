@@ -714,6 +714,11 @@ void TestForm2::heldKeyLeavesTheBoxItOpened()
     // box never got (the keyboard was still on the window it blocks) is such a key.
     QFETCH(int, key);
     QFETCH(bool, releaseReachesBox);
+#ifdef Q_OS_WIN
+    // Unmarked repeats are X11's. Under Wine every row also waits 30 s after the box is
+    // answered before its exec() returns, whatever the key (not found why).
+    QSKIP("the unmarked repeats of X11; under Wine each row stalls for 30 s");
+#endif
     QVERIFY(ShowWithItems(form.get(), 4));
     TListBox *list = form->ListBox1;
     list->SetItemIndex(1);

@@ -1,4 +1,4 @@
-/* The Windows side of tools/test-windows.sh, run under Wine next to the program: what the
+/* The Windows side of the tests in tests/windows/, run under Wine next to the program: what the
  * window system knows of the program's windows, the clipboard, and the close request of a
  * window (WM_CLOSE, as the title bar's close button or Alt+F4 send it).
  *
@@ -7,11 +7,17 @@
  *                                "x y width height" of the whole window (frame included)
  *   wintool close <title>        posts WM_CLOSE to the window
  *   wintool clipboard            the clipboard's text, UTF-8
+ *   wintool texts <title>        the texts of the window's child windows (a native message
+ *                                box's message and buttons), one a line
+ *   wintool help-window <s>      for s seconds a 200 x 200 window at 0,0 whose pointer is
+ *                                Windows' help cursor (IDC_HELP)
  *
  * A window is named by its exact title; "wintool client" and "close" exit with 1 when no
  * visible top-level window has it. */
+#define UNICODE
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static int print_utf8(const wchar_t *text)
@@ -57,6 +63,17 @@ static BOOL CALLBACK match_one(HWND hwnd, LPARAM data)
     return FALSE;
 }
 
+static BOOL CALLBACK print_child(HWND hwnd, LPARAM unused)
+{
+    (void)unused;
+    wchar_t text[4096] = L"";
+    if (GetWindowTextW(hwnd, text, 4096)) {
+        print_utf8(text);
+        fputs("\n", stdout);
+    }
+    return TRUE;
+}
+
 static HWND find_window(const char *utf8_title)
 {
     wchar_t title[512];
@@ -84,6 +101,27 @@ int main(int argc, char **argv)
         CloseClipboard();
         return status;
     }
+    if (argc == 3 && strcmp(argv[1], "help-window") == 0) {
+        /* Windows' own help cursor, for the X server to show: Wine cannot read another
+         * process's cursor, so the test compares the pictures the X server shows. */
+        WNDCLASSW wc = {0};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(NULL);
+        wc.hCursor = LoadCursorW(NULL, IDC_HELP);
+        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+        wc.lpszClassName = L"wintool-help";
+        if (!RegisterClassW(&wc) || !CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"wintool help cursor",
+                                                     WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, NULL, NULL, wc.hInstance, NULL))
+            return 1;
+        DWORD end = GetTickCount() + 1000 * (DWORD)atoi(argv[2]);
+        while (GetTickCount() < end) {
+            MSG msg;
+            while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+            Sleep(10);
+        }
+        return 0;
+    }
     if (argc == 3 && strcmp(argv[1], "client") == 0) {
         HWND hwnd = find_window(argv[2]);
         RECT client, window;
@@ -94,10 +132,17 @@ int main(int argc, char **argv)
         printf("%ld %ld %ld %ld\n", window.left, window.top, window.right - window.left, window.bottom - window.top);
         return 0;
     }
+    if (argc == 3 && strcmp(argv[1], "texts") == 0) {
+        HWND hwnd = find_window(argv[2]);
+        if (!hwnd)
+            return 1;
+        EnumChildWindows(hwnd, print_child, 0);
+        return 0;
+    }
     if (argc == 3 && strcmp(argv[1], "close") == 0) {
         HWND hwnd = find_window(argv[2]);
         return hwnd && PostMessageW(hwnd, WM_CLOSE, 0, 0) ? 0 : 1;
     }
-    fprintf(stderr, "usage: wintool windows | client <title> | close <title> | clipboard\n");
+    fprintf(stderr, "usage: wintool windows | client <title> | close <title> | clipboard | texts <title> | help-window <seconds>\n");
     return 2;
 }
