@@ -171,9 +171,7 @@ bool ReportInstructions(const QMap<QString, double> &counts, int n)
         {"wheel_delegate", ratio(c(QStringLiteral("ours.wheel")), c(QStringLiteral("delegate.wheel"))), 1.2, 0},
         {"resize_delegate", ratio(c(QStringLiteral("ours.resize")), c(QStringLiteral("delegate.resize"))), 1.2, 0},
         {"page_delegate", ratio(c(QStringLiteral("ours.page")), c(QStringLiteral("delegate.page"))), 1.2, 0},
-        // An Up/Down step still selects through the items' widgets (palette changes that Qt
-        // passes on to their parts): 1.35 of the delegate at 2 000 items, 1.34 at 20 000.
-        {"updown_delegate", ratio(c(QStringLiteral("ours.key")), c(QStringLiteral("delegate.key"))), 1.2, 1.38},
+        {"updown_delegate", ratio(c(QStringLiteral("ours.key")), c(QStringLiteral("delegate.key"))), 1.2, 0},
         // The delegate's view removes its current row and writes both status lines, as ours.
         {"remove_delegate", ratio(c(QStringLiteral("ours.remove")), c(QStringLiteral("delegate.remove"))), 1.2, 0},
         // Stock widgets showing what the window shows at start need about 1.13 times the one

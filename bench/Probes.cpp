@@ -223,16 +223,25 @@ double MedianNs(std::vector<qint64> samples)
     return double(samples[samples.size() / 2]);
 }
 
+// The turn of the program's event loop after an input: processEvents() alone, called outside
+// any running loop, never delivers the deletions asked for meanwhile (a row's parts rebuilt for
+// a new item go that way), which would pile up here as they never do in the program.
+void LoopTurn()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // One add/remove cycle as a user makes it: add two items, then select the first one and remove
 // it, twice. The list is empty again afterwards.
 bool AddRemoveCycle(TForm2 &form)
 {
     form.Button1->click();
-    QCoreApplication::processEvents();
+    LoopTurn();
     for (int k = 0; k < 2; ++k) {
         form.ListBox1->SetItemIndex(0);
         form.Btn_Remove_Item->click();
-        QCoreApplication::processEvents();
+        LoopTurn();
     }
     return form.ListBox1->Count() == 0;
 }

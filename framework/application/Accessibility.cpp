@@ -43,6 +43,21 @@ QAccessibleInterface *InterfaceOf(QObject *object)
     return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
 }
 
+// Whether widget shows on screen. A list's row that has left the view keeps being shown, out of
+// the viewport's clip, until it goes: it, and its parts, are on screen only while its item is
+// one of the list's items on screen.
+bool Showing(const QWidget *widget)
+{
+    if (!widget->isVisible())
+        return false;
+    const auto *row = qobject_cast<const TListBoxRow *>(widget);
+    if (!row)
+        row = qobject_cast<const TListBoxRow *>(widget->parentWidget());
+    if (!row || !row->Item() || !row->Item()->ListBox())
+        return true;
+    return row->Item()->ListBox()->ItemsOnScreen().contains(row->Item());
+}
+
 // A framework control; also the base of the list item.
 class AccessibleControl : public QAccessibleWidget
 {
@@ -77,12 +92,12 @@ public:
     }
 
     // Items out of view, and their parts, keep stale geometry: report them as off screen.
-    QRect rect() const override { return widget()->isVisible() ? QAccessibleWidget::rect() : QRect(); }
+    QRect rect() const override { return Showing(widget()) ? QAccessibleWidget::rect() : QRect(); }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (!widget()->isVisible()) {
+        if (!Showing(widget())) {
             state.invisible = true;
             state.offscreen = true;
         }

@@ -241,7 +241,7 @@ void TListBox::DropRows()
     for (size_t i = rows.size(); i-- > 0;) {
         TListBoxRow *row = rows[i];
         const TListBoxItem *item = row->Item();
-        if (item == current || !row->isHidden())
+        if (item == current || FOnScreen.contains(item))
             continue;
         const int index = item->FList == this ? IndexOf(item) : -1;
         if (index < 0 || index < first - near || index > last + near)
@@ -463,9 +463,12 @@ void TListBox::initStyleOption(QStyleOptionFrame *option) const
 void TListBox::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    // Tabbing into the list lands on the current item; the window coming back (a message box
-    // closed) finds the keyboard where it was, on the part that opened the box.
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+    // Tabbing into the list lands on the current item, and so does a click that brings the
+    // focus from elsewhere: the keyboard had left the part it was on. The window coming back
+    // (a message box closed) finds the keyboard where it was, on the part that opened the
+    // box, or on the item a pointer's click focused.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
         FCursor.ToItem();
     if (TListBoxItem *current = Selected(); current && current->FRow)
         current->FRow->update();
@@ -547,22 +550,50 @@ void TListBox::PlaceContent(int shiftY)
 
 void TListBox::UpdateItemsOnScreen()
 {
-    const QVector<TListBoxItem *> before = FOnScreen;
     PlaceItemsOnScreen(QPoint());
-    HideItemsLeft(before);
+    // Rows may have moved (a removal, a new height, a new width): every row off screen is
+    // hidden, as one kept shown would now stand where it no longer belongs.
+    bool hidden = false;
+    for (TListBoxRow *row : FRealization->Rows())
+        if (!row->isHidden() && !FOnScreen.contains(row->Item())) {
+            row->hide();
+            hidden = true;
+        }
+    if (hidden)
+        DropRowsLater();
     KeepPartCursorOnScreen();
     FPointer.Later();
 }
 
+namespace {
+// Whether the pointer is on row or one of its parts.
+bool UnderPointer(const TListBoxRow *row)
+{
+    if (row->underMouse() || row->IsMouseOver())
+        return true;
+    if (const TStylePresentation *presentation = row->Presentation())
+        for (const TControl *part : presentation->Controls())
+            if (part->IsMouseOver())
+                return true;
+    return false;
+}
+} // namespace
+
 void TListBox::HideItemsLeft(const QVector<TListBoxItem *> &before)
 {
-    bool hidden = false;
+    // After a scroll, a row that left the view stays shown where it is, outside the viewport's
+    // clip, which paints none of it: a scroll back (the next wheel notch, or key) brings it
+    // into the strip it repaints without showing it again; a scroll moves no row within the
+    // rows' widget. Rows further than a screenful go later. The row the pointer was on is
+    // hidden, which takes the pointer's hover off its parts at once.
+    bool left = false;
     for (TListBoxItem *item : before)
         if (item->FRow && item->FList == this && !FOnScreen.contains(item)) {
-            item->FRow->hide();
-            hidden = true;
+            if (UnderPointer(item->FRow))
+                item->FRow->hide();
+            left = true;
         }
-    if (hidden)
+    if (left)
         DropRowsLater();
 }
 

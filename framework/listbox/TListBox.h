@@ -130,11 +130,12 @@ private:
     // The selection moved: the rows repaint, assistive technology hears of it, OnChange.
     void SelectionMoved(TListBoxItem *previous);
     void UpdateScrollRange();
-    // Shows and places the items in view and hides those that left it.
+    // Shows and places the items in view and hides every other row.
     void UpdateItemsOnScreen();
     // Shows and places the rows of the items in view, each shift away from its place in the
-    // viewport (where it is before a scroll by -shift); the rows of items that left the view
-    // are hidden by HideItemsLeft, given the items on screen before. Returns the rows it showed.
+    // viewport (where it is before a scroll by -shift). After a scroll, the rows of items that
+    // left the view stay shown, out of the viewport's clip (HideItemsLeft, given the items on
+    // screen before, hides only the one under the pointer). Returns the rows it showed.
     QVector<TListBoxRow *> PlaceItemsOnScreen(const QPoint &shift);
     void HideItemsLeft(const QVector<TListBoxItem *> &before);
     // Where the row at index lies in the widget that holds the rows.

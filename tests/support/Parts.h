@@ -5,6 +5,7 @@
 // hand-built yardsticks copy the same rects) take them from here.
 
 #include "TControl.h"
+#include "TListBox.h"
 #include "TListBoxItem.h"
 #include "TListBoxRow.h"
 
@@ -64,8 +65,14 @@ inline TListBoxRow *RowOf(const TListBoxItem *item)
     return item ? item->RealizedRow() : nullptr;
 }
 
-// Whether item is on screen: realized and shown.
+// Whether item is on screen: realized, shown, and within the list's view (a row that left the
+// view may stay shown out of the viewport's clip for a while).
 inline bool IsShown(const TListBoxItem *item)
 {
-    return item && item->Row() && item->Row()->isVisible();
+    const TListBoxRow *row = item ? item->Row() : nullptr;
+    if (!row || !row->isVisible() || !item->ListBox())
+        return false;
+    const QWidget *viewport = item->ListBox()->viewport();
+    const QRect where(row->mapTo(viewport, QPoint(0, 0)), row->size());
+    return where.intersects(viewport->rect());
 }

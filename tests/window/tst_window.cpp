@@ -114,6 +114,8 @@ private Q_SLOTS:
     void repeatsOfAKeyHeldBeforeTheBoxLeaveIt();
     void partCursorFallsBackWhenItsPlaceGoes_data();
     void partCursorFallsBackWhenItsPlaceGoes();
+    void pointerBoxLeavesTheKeyboardWhereItWas_data();
+    void pointerBoxLeavesTheKeyboardWhereItWas();
     void panelDrawsItsFrameOnItsEdge();
     void labelTextFollowsItsSize_data();
     void labelTextFollowsItsSize();
@@ -836,6 +838,50 @@ void TestForm2::partCursorFallsBackWhenItsPlaceGoes()
     }
     QCOMPARE(list->FocusedPart(), what == QLatin1String("window") ? diskette : nullptr);
     QVERIFY(list->hasFocus());
+}
+
+void TestForm2::pointerBoxLeavesTheKeyboardWhereItWas_data()
+{
+    // The keyboard is on the current item's folder, then the pointer clicks a part (a real
+    // box opens and is answered); where the keyboard is once the box is closed.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("in the list: the folder stays") << "stay" << kDiskettePart << kFolderPart;
+    QTest::newRow("left by Tab, the current item's part: the item") << "tab" << kDiskettePart << "item";
+    QTest::newRow("left by Tab, the folder itself: the item") << "tab" << kFolderPart << "item";
+    QTest::newRow("left by Tab, another item's part: the item") << "tab other" << kLabelPart << "item";
+}
+
+void TestForm2::pointerBoxLeavesTheKeyboardWhereItWas()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, clicked);
+    QFETCH(QString, after);
+    QVERIFY(ShowWithItems(form.get(), 4));
+    TListBox *list = form->ListBox1;
+    list->SetItemIndex(1);
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list, Qt::Key_Right);
+    QCOMPARE(list->FocusedPart(), PartOf(list->ItemByIndex(1), kFolderPart));
+    if (before.startsWith(QLatin1String("tab"))) {
+        QTest::keyClick(list, Qt::Key_Tab);
+        QTRY_VERIFY(form->Button1->hasFocus());
+    }
+    TListBoxItem *target = list->ItemByIndex(before == QLatin1String("tab other") ? 2 : 1);
+    const auto answered = AnswerMessageBoxesDuring([&] { ClickCentreThroughWindow(PartOf(target, clicked)); });
+    QCOMPARE(answered.size(), 1);
+    Settle();
+    // The window system gives the window back its activation once the box is gone (offscreen,
+    // the test does).
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_VERIFY(list->hasFocus());
+    QCOMPARE(list->ItemIndex(), 1);
+    TControl *part = list->FocusedPart();
+    QCOMPARE(part ? part->StyleName() : QStringLiteral("item"), after);
 }
 
 void TestForm2::panelDrawsItsFrameOnItsEdge()
