@@ -185,6 +185,10 @@ void TListBox::Take(TListBoxItem *item)
     const int index = IndexOf(item);
     TListBoxItem *previous = Selected();
     const bool selectionLost = previous == item;
+    // The row goes while its item is still one of the list's, where assistive technology
+    // hears it leave from, unless a held part keeps it for the item.
+    if (item->FRow && !HoldsRowOutside(item))
+        Unrealize(item->FRow);
     FItems.erase(FItems.begin() + index);
     FRows.Remove(index);
     FNumberedUpTo = std::min(FNumberedUpTo, index);
@@ -350,7 +354,7 @@ QVector<TListBoxRow *> TListBox::UpdateRows(int shiftY)
         const int index = item->FIndex;
         const bool kept = item->FList == this
                               ? index >= 0 && index < Count() && FItems[size_t(index)] == item && inRanges(index)
-                              : std::find(FHeld.begin(), FHeld.end(), item) != FHeld.end() || row->HasHeldPart();
+                              : HoldsRowOutside(item);
         if (!kept)
             Unrealize(row);
         else if (item->FList != this && !row->isHidden())
@@ -379,8 +383,16 @@ QVector<TListBoxRow *> TListBox::UpdateRows(int shiftY)
             }
         }
     FOnScreen = onScreen;
+    // A scroll hides them once the pixels have moved.
+    if (shiftY == 0)
+        HideRowsLeftUnderPointer();
     FPointer.Later();
     return shown;
+}
+
+bool TListBox::HoldsRowOutside(const TListBoxItem *item) const
+{
+    return std::find(FHeld.begin(), FHeld.end(), item) != FHeld.end() || (item->FRow && item->FRow->HasHeldPart());
 }
 
 namespace {

@@ -141,6 +141,8 @@ private:
     // shown here are returned). A row that leaves the view stays shown, out of the viewport's
     // clip, while its item keeps a row: a scroll back shows it without showing it again.
     QVector<TListBoxRow *> UpdateRows(int shiftY = 0);
+    // Whether item keeps its row out of the list's rows: one of its parts is held.
+    bool HoldsRowOutside(const TListBoxItem *item) const;
     // A row out of view under the pointer is hidden, which takes the pointer's hover off its
     // parts at once.
     void HideRowsLeftUnderPointer();
