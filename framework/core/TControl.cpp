@@ -190,7 +190,23 @@ bool TControl::HasOnClick() const
 
 bool TControl::HasClickConnection() const
 {
-    return receivers(SIGNAL(OnClick(QObject *))) > (FRouteConnection ? 1 : 0);
+    static const QMetaMethod onClick = QMetaMethod::fromSignal(&TControl::OnClick);
+    return isSignalConnected(onClick) && FClickConnections > (FRouteConnection ? 1 : 0);
+}
+
+void TControl::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&TControl::OnClick))
+        ++FClickConnections;
+}
+
+void TControl::disconnectNotify(const QMetaMethod &signal)
+{
+    // An invalid signal: every connection went at once.
+    if (!signal.isValid())
+        FClickConnections = 0;
+    else if (signal == QMetaMethod::fromSignal(&TControl::OnClick) && FClickConnections > 0)
+        --FClickConnections;
 }
 
 void TControl::SetHitTest(bool hitTest)

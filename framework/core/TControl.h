@@ -178,6 +178,8 @@ protected:
     // The property was written through the control's calls: a bound control keeps it.
     void Keep(const char *property);
     void SettingWritten(const char *property) override { Keep(property); }
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     void RaiseTrigger(const QString &property);
@@ -197,6 +199,7 @@ private:
     QPointer<QObject> FReceiver;
     void (QObject::*FMethod)(QObject *) = nullptr;
     QMetaObject::Connection FRouteConnection;
+    int FClickConnections = 0; // to OnClick, the route's included
     double FOpacity = 1.0;
     double FRotationAngle = 0.0;
     TCursor FCursor = crDefault;

@@ -314,13 +314,11 @@ std::vector<TListBox::TIndexRange> TListBox::RowRanges() const
                           std::max(0, FRows.IndexAt(viewTop + 2 * height - 1))});
     if (FCursor.Item() >= 0)
         ranges.push_back({FCursor.Item(), FCursor.Item()});
-    // Parts held: found in the event being handled, or connected to.
+    // Parts held: found in the event being handled (a part connected to keeps its row too,
+    // where it is: see UpdateRows).
     for (const TListBoxItem *item : FHeld)
         if (item->FList == this)
             ranges.push_back({IndexOf(item), IndexOf(item)});
-    for (const TListBoxRow *row : FRealization->Rows())
-        if (row->Item()->FList == this && row->HasHeldPart())
-            ranges.push_back({IndexOf(row->Item()), IndexOf(row->Item())});
     // In order, and merged where they meet.
     std::sort(ranges.begin(), ranges.end(), [](const TIndexRange &a, const TIndexRange &b) { return a.First < b.First; });
     std::vector<TIndexRange> merged;
@@ -352,13 +350,18 @@ QVector<TListBoxRow *> TListBox::UpdateRows(int shiftY)
         TListBoxRow *row = *it;
         TListBoxItem *item = row->Item();
         const int index = item->FIndex;
-        const bool kept = item->FList == this
-                              ? index >= 0 && index < Count() && FItems[size_t(index)] == item && inRanges(index)
-                              : HoldsRowOutside(item);
-        if (!kept)
+        const bool listed = item->FList == this;
+        if (listed && index >= 0 && index < Count() && FItems[size_t(index)] == item && inRanges(index))
+            continue;
+        if (!HoldsRowOutside(item)) {
             Unrealize(row);
-        else if (item->FList != this && !row->isHidden())
+            continue;
+        }
+        // Held out of the ranges: kept for its item, hidden, where its item is.
+        if (!row->isHidden())
             row->hide();
+        if (listed)
+            row->setGeometry(RowRect(IndexOf(item)));
     }
     const int viewTop = verticalScrollBar()->value();
     const int viewBottom = viewTop + viewport()->height();
