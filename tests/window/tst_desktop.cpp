@@ -1,6 +1,6 @@
 // The window on desktops unlike the default one: a pointer that rests while the list moves,
 // dark palettes, larger fonts, the list's focus effect, the X server's key repeats. Runs
-// offscreen in CTest, and again in a real X server (tests/e2e/run-desktop.sh) under the
+// offscreen in CTest, and again in a real X server (tests/e2e/desktop.py) under the
 // desktop's own palette and font, where the rows that set a palette or font of their own give
 // way to the desktop's.
 
