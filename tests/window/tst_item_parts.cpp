@@ -5,6 +5,7 @@
 #include "Hover.h"
 #include "MessageBoxes.h"
 #include "Parts.h"
+#include "StyleFiles.h"
 #include "TemplatedList.h"
 
 #include "Accessibility.h"
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void wheelBackBuildsAndShowsNoRow();
     void clickOnPartlyVisibleRowScrollsItIn();
     void focusMarkLiesInsideTheFill();
+    void accessibleNameFollowsTheCaption();
 };
 
 void TestItemParts::partPropertyStaysWithItsItem_data()
@@ -404,6 +406,37 @@ void TestItemParts::focusMarkLiesInsideTheFill()
     QCOMPARE(picture.pixelColor(0, picture.height() / 2 + 20), fill);
     QCOMPARE(picture.pixelColor(x, 2), mark);
     QCOMPARE(picture.pixelColor(x, bottom - 2), mark);
+}
+
+// An item is named by its text, else by its template's caption (the name band, whatever order
+// its style data were given in), else by its name.
+void TestItemParts::accessibleNameFollowsTheCaption()
+{
+    TTemplatedList fixture(349, 0);
+    TListBox &list = fixture.List;
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    auto add = [&](const QString &name, bool templated) {
+        auto *item = new TListBoxItem(&list);
+        item->SetName(name);
+        item->SetParent(&list);
+        item->SetHeight(ItemGeometry::kHeight);
+        if (templated) {
+            item->SetStyleLookup(kTemplateName);
+            item->SetStylesData(kLabelPart, QStringLiteral("Click me!"));
+            item->SetStylesData(kNamePart, name);
+        }
+        return item;
+    };
+    TListBoxItem *swapped = add(QStringLiteral("MyLBitem1"), true);
+    TListBoxItem *plain = add(QStringLiteral("Plain"), false);
+    TListBoxItem *texted = add(QStringLiteral("Texted"), true);
+    texted->SetText(QStringLiteral("own text"));
+    auto nameOf = [](const TListBoxItem *item) {
+        return QAccessible::queryAccessibleInterface(RowOf(item))->text(QAccessible::Name);
+    };
+    QCOMPARE(nameOf(swapped), QStringLiteral("MyLBitem1"));
+    QCOMPARE(nameOf(plain), QStringLiteral("Plain"));
+    QCOMPARE(nameOf(texted), QStringLiteral("own text"));
 }
 
 QTEST_MAIN(TestItemParts)
