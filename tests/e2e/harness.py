@@ -211,9 +211,27 @@ class Desktop(Scoped):
         return line, process
 
     def start_xvfb(self):
-        display, self.xvfb = self.read_line(["Xvfb", "-displayfd", "{fd}", "-screen", "0", self.screen,
-                                             "-nolisten", "tcp"], self.log("xvfb"), "X server")
-        return display
+        """A server that has taken a client: under load a server was seen to name a display
+        that no client could then reach; such a server is ended and another one started."""
+        for attempt in range(3):
+            display, self.xvfb = self.read_line(["Xvfb", "-displayfd", "{fd}", "-screen", "0", self.screen,
+                                                 "-nolisten", "tcp"], self.log(f"xvfb-{attempt}"), "X server")
+            if self.takes_clients(display):
+                return display
+            print(f"note: the X server on :{display} takes no client; starting another", file=sys.stderr)
+            self.xvfb.stop()
+        raise Failure("no X server that takes clients could be started (logs: xvfb-*)")
+
+    def takes_clients(self, display, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.xvfb.poll() is not None:
+                return False
+            if subprocess.run(["xdpyinfo", "-display", ":" + display], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                return True
+            time.sleep(0.1)
+        return False
 
     def start_bus(self):
         address, self.bus = self.read_line(["dbus-daemon", "--session", "--nofork", "--nopidfile",
