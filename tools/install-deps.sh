@@ -35,6 +35,7 @@ windows=(
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
     dpkg-dev xz-utils perl file wine wine32:i386 fonts-wine fonts-liberation2 fonts-dejavu-core icoutils
     xvfb xauth x11-utils xdotool imagemagick python3 libxfixes3 nsis
+    wine64 osslsigncode openssl
 )
 bench=(valgrind xvfb x11-utils openbox dbus at-spi2-core python3 python3-pyatspi)
 i386=(g++-i686-linux-gnu file qt6-base-dev:i386 libxcb1-dev:i386 librapidcheck-dev:i386)
