@@ -15,8 +15,8 @@
 ; close it, with Retry and Cancel; silent, or on Cancel, they end with exit code 3. The check
 ; opens each file of the folder for writing before the first change.
 ;
-; Exit codes: 0 done, 1 Windows older than 10, 2 cancelled by the user (NSIS's own), 3 the
-; program is running.
+; Exit codes: 0 done, 1 Windows older than 10 (and NSIS's own for a Cancel of the wizard), 2
+; NSIS's own for an error (a file that could not be written), 3 the program is running.
 Unicode true
 ManifestSupportedOS Win10
 ManifestDPIAware true
@@ -76,9 +76,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 !insertmacro MUI_LANGUAGE "English"
 
 !ifdef SIGN
-    ; Each is run on the file as makensis writes it; a failure stops makensis.
-    !uninstfinalize '${SIGN} "%1"' = 0
-    !finalize '${SIGN} "%1"' = 0
+    ; Each is run on the file as makensis writes it; a failure stops makensis. SIGN is a shell
+    ; command, its words quoted with single quotes where they need it.
+    !uninstfinalize `${SIGN} "%1"` = 0
+    !finalize `${SIGN} "%1"` = 0
 !endif
 
 !macro RequireWindows10

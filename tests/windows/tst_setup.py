@@ -93,10 +93,11 @@ def install_and_uninstall(work, setup, wintool_exe, dist, artifacts):
         shortcut = variable(desktop, "APPDATA") / "Microsoft/Windows/Start Menu/Programs/listbox-items.lnk"
         check(shortcut.is_file(), "no Start-menu shortcut %s" % shortcut)
         values = entry_values(desktop)
-        # Wine's local time is the host's.
-        today = datetime.datetime.now().strftime("%Y%m%d")
-        check(values.get("InstallDate") in (today, (datetime.datetime.now() - datetime.timedelta(minutes=5)).strftime("%Y%m%d")),
-              "the entry's InstallDate is %r, not %s" % (values.get("InstallDate"), today))
+        # Wine's local time is the host's; the install may have begun before midnight.
+        now = datetime.datetime.now()
+        days = {(now - datetime.timedelta(minutes=m)).strftime("%Y%m%d") for m in (0, 5)}
+        check(values.get("InstallDate") in days,
+              "the entry's InstallDate is %r, not %s" % (values.get("InstallDate"), " or ".join(sorted(days))))
         homepage = next(line.split('"')[1] for line in (ROOT / "packaging/Package.cmake").read_text().splitlines()
                         if line.startswith("set(LISTBOX_ITEMS_HOMEPAGE "))
         check(values.get("URLInfoAbout") == homepage, "the entry's URLInfoAbout is %r" % values.get("URLInfoAbout"))
