@@ -11,9 +11,11 @@
 #   install-deps.sh i386      build, plus the i386 cross compiler and i386 Qt and RapidCheck
 #                             (adds the i386 architecture to dpkg first, where it is missing)
 #   install-deps.sh windows   build, plus the MinGW-w64 i686 cross compilers (-posix threads),
-#                             dpkg-dev for `apt-get source qt6-base`, Wine with its 32-bit half,
-#                             fonts for the Wine prefix, icoutils, nsis (the installer) and the
-#                             X tools of the tests
+#                             dpkg-dev for `apt-get source qt6-base`, Wine with its 32-bit half
+#                             and its 64-bit one (the tests' 64-bit prefix), fonts for the Wine
+#                             prefix, icoutils, nsis (the installer), osslsigncode and openssl
+#                             (signing, and the signing test's certificate) and the X tools of
+#                             the tests
 #                             (adds the i386 architecture too: wine32 is an i386 package)
 set -euo pipefail
 

@@ -13,7 +13,8 @@ Windows 7) the installer says that it needs Windows 10 and changes nothing.
 While the program runs from the folder, in a 32-bit and in a 64-bit prefix: a silent setup and
 a silent uninstall (the entry's commands) end with 3 and change nothing; clicked through, the
 uninstaller's box and the setup's box say why, Cancel ends with 3 and changes nothing, and in
-the setup, Retry once the program is closed installs it again (every file rewritten).
+the setup, Retry once the program is closed installs it again (every file rewritten); then,
+clicked through, the uninstaller removes it.
 """
 import datetime
 import filecmp
@@ -207,6 +208,23 @@ def while_running(work, setup, wintool_exe, dist, artifacts, arch):
         stale = sorted(name for name, (_, time, _) in before[0].items() if after[0].get(name, (0, time))[1] == time)
         check(not stale, "%s: after Retry these files were not written again: %s" % (prefix, stale))
         ok("%s: the setup says %r; Retry once it is closed installs every file again" % (prefix, running))
+
+        # Clicked through, the program closed: the uninstaller hands over to its copy, whose
+        # pages speak of uninstalling, not of a setup.
+        process = desktop.spawn(program_path, *arguments, log=log)
+        check(wait_for(lambda: any(t.startswith("This removes listbox-items") for t in texts(UNINSTALL)), 30),
+              "%s: the uninstaller shows no confirmation page (%r)" % (prefix, texts(UNINSTALL)))
+        check(not [t for t in texts(UNINSTALL) if "setup" in t.lower()],
+              "%s: the uninstaller speaks of a setup: %r" % (prefix, texts(UNINSTALL)))
+        check(process.wait(30) == 0, "%s: the uninstaller that handed over ended with %s" % (prefix, process.returncode))
+        check(press(UNINSTALL, "Uninstall"), "%s: no Uninstall button" % prefix)
+        check(wait_for(lambda: "Uninstallation Complete" in texts(UNINSTALL), 60),
+              "%s: the uninstall did not complete (%r)" % (prefix, texts(UNINSTALL)))
+        check(press(UNINSTALL, "Close"), "%s: no Close button" % prefix)
+        check(wait_for(lambda: not target.exists() and not shortcut.exists() and not windows_of(UNINSTALL), 30),
+              "%s: after the uninstall %s or the shortcut is still there" % (prefix, target))
+        check(desktop.reg_query(UNINSTALL_KEY) is None, "%s: the Apps & features entry is still there" % prefix)
+        ok("%s: clicked through, the uninstaller removes the folder, the shortcut and the entry" % prefix)
 
 
 def refused_before_windows_10(work, setup, wintool_exe, artifacts):
