@@ -70,17 +70,27 @@ windows:
 	JOBS=$(JOBS) bash tools/build-windows.sh
 
 # What a Windows user downloads, in build-windows/packages: the setup.exe (NSIS), the portable
-# zip and the debug information (tools/windows/package.py).
+# zip and the debug information (tools/windows/package.py). Signed when a code-signing
+# certificate is given (osslsigncode; tools/windows/sign.py):
+#   make windows-package WINDOWS_SIGN_PKCS12=<file.p12> [WINDOWS_SIGN_PASSWORD_FILE=<file>]
+#                        [WINDOWS_SIGN_TIMESTAMP=<time-stamping address>]
+WINDOWS_SIGN_PKCS12 ?=
+WINDOWS_SIGN_PASSWORD_FILE ?=
+WINDOWS_SIGN_TIMESTAMP ?=
 windows-package: windows
-	/usr/bin/python3 tools/windows/package.py build-windows
+	WINDOWS_SIGN_PKCS12="$(WINDOWS_SIGN_PKCS12)" WINDOWS_SIGN_PASSWORD_FILE="$(WINDOWS_SIGN_PASSWORD_FILE)" \
+	    WINDOWS_SIGN_TIMESTAMP="$(WINDOWS_SIGN_TIMESTAMP)" /usr/bin/python3 tools/windows/package.py build-windows
 
 # The Windows build's CTest suite under Wine: its test programs, the file and its resources,
-# the installer and the zip, and the user's flows at 96 and 144 DPI (tests/windows/).
+# the installer and the zip, their signing, the user's flows at 96 and 144 DPI, and the same
+# bytes from another checkout folder against a second Qt built in another cache folder
+# (tests/windows/; the second Qt is built once per machine, as the first).
 test-windows:
 	@bash tools/install-deps.sh windows
 	JOBS=$(JOBS) bash tools/build-windows.sh all
-	/usr/bin/python3 tools/windows/package.py build-windows
-	cd build-windows && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	WINDOWS_SIGN_PKCS12= /usr/bin/python3 tools/windows/package.py build-windows
+	JOBS=$(JOBS) bash tools/windows/reproducible.sh --qt
+	cd build-windows && JOBS=$(JOBS) ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 asan: deps-test
 	JOBS=$(JOBS) bash tools/ci-asan.sh

@@ -1,14 +1,16 @@
 # The Debian package of the program (`make package`, or `cpack -G DEB` in a build folder): the
 # program, its desktop entry and icons (app/CMakeLists.txt), and here its AppStream metainfo,
 # man page, copyright file and changelog. Dependencies come from dpkg-shlibdeps.
+
+# No public address yet: example.org stands for it until there is one. The metainfo names the
+# screenshot published there (docs/screenshot.png); the Windows installer's Apps & features
+# entry links to it (tools/windows/package.py reads it from the cache).
+set(LISTBOX_ITEMS_HOMEPAGE "https://listbox-items.example.org"
+    CACHE STRING "Public home page of the project")
 if(WIN32 OR APPLE)
     return()
 endif()
 
-# No public address yet: example.org stands for it until there is one. The metainfo names the
-# screenshot published there (docs/screenshot.png).
-set(LISTBOX_ITEMS_HOMEPAGE "https://listbox-items.example.org"
-    CACHE STRING "Public home page of the project")
 set(LISTBOX_ITEMS_SCREENSHOT_URL "${LISTBOX_ITEMS_HOMEPAGE}/screenshot.png"
     CACHE STRING "Public address of docs/screenshot.png, named by the AppStream metainfo")
 set(LISTBOX_ITEMS_APPSTREAM_ID "org.example.listbox_items")

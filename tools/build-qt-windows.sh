@@ -40,8 +40,11 @@ options=(
     -DFEATURE_xml=OFF
     -DFEATURE_testlib=ON
 )
+# The compiler flags of every Qt object: the toolchain file's (SSE2 floating point), which the
+# licence notice names too, since a Qt built to replace the shipped DLLs needs them.
+toolchain_flags=$(sed -n 's/^set(CMAKE_CXX_FLAGS_INIT "\(.*\)")$/\1/p' "$toolchain")
 if [ "${1:-}" = --describe ]; then
-    printf '%s\n' "$qt_version" "qt6-base" "$source_version" "${options[@]}"
+    printf '%s\n' "$qt_version" "qt6-base" "$source_version" "$toolchain_flags" "${options[@]}"
     exit 0
 fi
 compiler=$(i686-w64-mingw32-g++-posix --version | head -n1)
@@ -49,8 +52,12 @@ compiler=$(i686-w64-mingw32-g++-posix --version | head -n1)
 # Debian's own builds take it. Debian's MinGW linker writes SOURCE_DATE_EPOCH there instead of
 # the time of the build, so that two builds of this Qt give the same bytes.
 timestamps="PE time stamp: SOURCE_DATE_EPOCH of the source's changelog"
+# No path of this machine in the DLLs (__FILE__ in Qt's messages and asserts, debug sections):
+# the work folder, where the source and the build folder are, is "." to the compiler, so that
+# a Qt built in another cache folder gives the same bytes.
+prefix_maps="-ffile-prefix-map=<work folder>=."
 # The key: the source, the compiler, the options and the toolchain file (its flags).
-key=$( (printf '%s\n' "$source_version" "$compiler" "${options[@]}" "$timestamps"; cat "$toolchain") | sha256sum | cut -c1-12)
+key=$( (printf '%s\n' "$source_version" "$compiler" "${options[@]}" "$timestamps" "$prefix_maps"; cat "$toolchain") | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/listbox-items
 prefix=$cache/qt-$qt_version-i686-w64-mingw32-$key
 mkdir -p "$cache"
@@ -103,6 +110,8 @@ export SOURCE_DATE_EPOCH
 # No host libraries through pkg-config: the bundled ones are built for Windows instead.
 mkdir -p "$work/no-pkgconfig"
 export PKG_CONFIG_LIBDIR=$work/no-pkgconfig PKG_CONFIG_PATH=
+# CMake adds these to the toolchain file's flags.
+export CFLAGS="-ffile-prefix-map=$work=." CXXFLAGS="-ffile-prefix-map=$work=."
 cmake -S "$src" -B "$work/build" -G Ninja --toolchain "$toolchain" \
     -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \

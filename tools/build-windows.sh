@@ -31,8 +31,18 @@ if [ -f "$cache" ] && { ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt" "$cach
     echo "build-windows: $BUILD_DIR was configured with another Qt or toolchain file; configuring afresh"
     rm -rf "$BUILD_DIR"
 fi
+# The time goes into rcc's sources and the linked programs, which the build does not know to
+# make again when only the time changed (a new commit): they go when it differs from the last
+# build's, so that the folder gives what a fresh one gives.
+stamp=$BUILD_DIR/source-date-epoch
+if [ -f "$BUILD_DIR/CMakeCache.txt" ] && [ "$(cat "$stamp" 2> /dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
+    find "$BUILD_DIR" -path "$BUILD_DIR/dist" -prune -o \( -name 'qrc_*.cpp' -o -name '*.exe' \) -type f -print0 \
+        | xargs -0 rm -f
+fi
+rm -f "$stamp"
 cmake --preset windows -B "$BUILD_DIR" -DCMAKE_PREFIX_PATH="$qt"
 cmake --build "$BUILD_DIR" -j "$JOBS" --target listbox-items "$@"
+echo "$SOURCE_DATE_EPOCH" > "$stamp"
 
 # Qt's project setup puts every program of a Windows build into the top build folder.
 exe=$BUILD_DIR/listbox-items.exe

@@ -11,9 +11,11 @@
 #   install-deps.sh i386      build, plus the i386 cross compiler and i386 Qt and RapidCheck
 #                             (adds the i386 architecture to dpkg first, where it is missing)
 #   install-deps.sh windows   build, plus the MinGW-w64 i686 cross compilers (-posix threads),
-#                             dpkg-dev for `apt-get source qt6-base`, Wine with its 32-bit half,
-#                             fonts for the Wine prefix, icoutils, nsis (the installer) and the
-#                             X tools of the tests
+#                             dpkg-dev for `apt-get source qt6-base`, Wine with its 32-bit half
+#                             and its 64-bit one (the tests' 64-bit prefix), fonts for the Wine
+#                             prefix, icoutils, nsis (the installer), osslsigncode and openssl
+#                             (signing, and the signing test's certificate) and the X tools of
+#                             the tests
 #                             (adds the i386 architecture too: wine32 is an i386 package)
 set -euo pipefail
 
@@ -35,6 +37,7 @@ windows=(
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
     dpkg-dev xz-utils perl file wine wine32:i386 fonts-wine fonts-liberation2 fonts-dejavu-core icoutils
     xvfb xauth x11-utils xdotool imagemagick python3 libxfixes3 nsis
+    wine64 osslsigncode openssl
 )
 bench=(valgrind xvfb x11-utils openbox dbus at-spi2-core python3 python3-pyatspi)
 i386=(g++-i686-linux-gnu file qt6-base-dev:i386 libxcb1-dev:i386 librapidcheck-dev:i386)

@@ -8,7 +8,9 @@ version 10.0); its manifest (read as XML: PerMonitorV2, common controls 6.0.0.0,
 supportedOS Windows 10/11), its version resource (1.0.0.0, product, company, copyright) and its
 icon group (the pictures of app/resources/listbox-items.ico); it names its debug file, which
 the debug archive holds. The setup.exe: asInvoker (no administrator asked for), and a version
-resource with the same product, company and copyright.
+resource with the same product, company and copyright. No shipped exe or DLL, nor the debug file,
+holds a folder of the build machine (the checkout, the build folder, Qt's folder and its cache,
+the home folder), in 8-bit or UTF-16 text.
 """
 import pathlib
 import re
@@ -94,6 +96,29 @@ def cmake_value(name):
     return re.search(r'set\(%s "([^"]*)"' % name, text).group(1)
 
 
+def build_paths(folder):
+    """The build machine's folders that a download must not name, each as given and real."""
+    build = folder.resolve().parents[1]
+    qt = re.search(r"^CMAKE_PREFIX_PATH:[A-Z]+=(.*)$", (build / "CMakeCache.txt").read_text(), re.M).group(1)
+    paths = {ROOT, build, pathlib.Path(qt), pathlib.Path(qt).parent, pathlib.Path.home()}
+    paths |= {p.resolve() for p in paths}
+    return sorted(str(p) for p in paths if str(p) not in ("/", ""))
+
+
+def no_build_paths(folder, packages):
+    with zipfile.ZipFile(next(packages.glob("*-debug.zip"))) as debug:
+        blobs = {"listbox-items.exe.debug": debug.read("listbox-items.exe.debug")}
+    for path in sorted(folder.rglob("*")):
+        if path.suffix.lower() in (".exe", ".dll"):
+            blobs[path.relative_to(folder).as_posix()] = path.read_bytes()
+    found = []
+    for text in build_paths(folder):
+        needles = [text.encode(), text.encode("utf-16-le"), text.replace("/", "\\").encode("utf-16-le")]
+        found += ["%s: %s" % (name, text) for name, blob in blobs.items() if any(n in blob for n in needles)]
+    check(not found, "build folders named in the downloads: %s" % found)
+    ok("no build folder (%s) in the %d programs and DLLs or the debug file" % (", ".join(build_paths(folder)), len(blobs) - 1))
+
+
 def test(folder, packages):
     exe = folder / "listbox-items.exe"
     kind = subprocess.run(["file", "-b", str(exe)], check=True, capture_output=True, text=True).stdout
@@ -158,6 +183,7 @@ def test(folder, packages):
                                       check=True, capture_output=True, text=True).stdout
     check(".debug_info" in sections, "the debug file holds no .debug_info")
     ok("debug information apart, named by the program")
+    no_build_paths(folder, packages)
 
 
 if __name__ == "__main__":

@@ -58,16 +58,17 @@ def windows_path(path, env):
 
 
 class Desktop:
-    """A private Xvfb (its display chosen by itself) and a private 32-bit Wine prefix in work:
+    """A private Xvfb (its display chosen by itself) and a private Wine prefix in work, 32-bit
+    unless arch is "win64" (Windows on x64, where the 32-bit program runs under WoW64):
     Debian's Liberation and DejaVu fonts in the prefix, Wine framing the windows itself as
     Windows does (no window manager), the screen at dpi, and Windows' version set to winver
     (Wine's default when None). A wineserver stays up for the session."""
 
-    def __init__(self, work, dpi=96, winver=None, screen="1024x768x24", detach=False):
+    def __init__(self, work, dpi=96, winver=None, screen="1024x768x24", detach=False, arch="win32"):
         """detach: the X server outlives this process (a fixture's, ended by its cleanup);
         otherwise it is in the test's process group, which CTest ends on a time-out."""
         self.work = pathlib.Path(work)
-        self.dpi, self.winver, self.screen, self.detach = dpi, winver, screen, detach
+        self.dpi, self.winver, self.screen, self.detach, self.arch = dpi, winver, screen, detach, arch
         self.xvfb = None
         self.env = dict(os.environ)
 
@@ -100,7 +101,7 @@ class Desktop:
             if name.startswith("XDG_"):
                 del self.env[name]
         self.env.update(DISPLAY=":" + display, WINEPREFIX=str(self.work / "prefix"), HOME=str(home),
-                        WINEARCH="win32", WINEDEBUG="-all",
+                        WINEARCH=self.arch, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                         XDG_RUNTIME_DIR=str(self.work))
         if not (self.work / "prefix/system.reg").exists():

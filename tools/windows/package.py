@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The Windows downloads, made from the folder tools/build-windows.sh assembles.
 
-    package.py [build folder]        (default build-windows)
+    package.py [build folder] [--out folder]   (default build-windows, <build folder>/packages)
 
-Into <build folder>/packages:
+Into the packages folder:
   listbox-items-<version>-windows-setup.exe     the installer (makensis with
                                                 packaging/windows/listbox-items.nsi)
   listbox-items-<version>-windows-portable.zip  the same folder, to unzip and run
@@ -12,17 +12,27 @@ Into <build folder>/packages:
 Both downloads hold the same files of dist/listbox-items. The zips list their entries in sorted
 order with the time SOURCE_DATE_EPOCH (default: the last commit's), fixed modes and nothing of
 the build machine; the installer stores no file times: two runs give the same bytes.
+
+With WINDOWS_SIGN_PKCS12 in the environment (tools/windows/sign.py says what else it takes), the
+program and its DLLs are signed in a copy of the folder (<packages>/../signed), which both
+downloads are made of, and makensis signs the uninstaller as it writes it and the setup.exe.
+Signatures carry the time of signing: signed downloads differ from run to run.
 """
+import argparse
 import hashlib
 import os
 import pathlib
 import re
+import shlex
 import subprocess
 import sys
 import time
+import shutil
 import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools/windows"))
+import sign  # noqa: E402
 
 
 def source_date_epoch():
@@ -66,7 +76,8 @@ def write_zip(target, folder, top, epoch):
 
 def nsis_files(folder, target):
     """The installer's file lists: InstallFiles puts each file in its folder, UninstallFiles
-    deletes exactly those files and then the folders, deepest first, if left empty."""
+    deletes exactly those files and then the folders, deepest first, if left empty, and
+    ProbeFiles names in $0 the first of those files that is there and cannot be written."""
     entries = tree(folder)
     folders = [e.rstrip("/") for e in entries if e.endswith("/")]
     files = [e for e in entries if not e.endswith("/")]
@@ -82,10 +93,35 @@ def nsis_files(folder, target):
     lines += ['    Delete "$INSTDIR\\%s"' % windows(f) for f in files]
     lines += ['    RMDir "$INSTDIR\\%s"' % windows(d) for d in sorted(folders, key=lambda d: -d.count("/"))]
     lines.append("!macroend")
+    # A file that the running program holds (its exe, its DLLs) cannot be opened for writing.
+    lines.append("!macro ProbeFiles")
+    for f in files:
+        path = "$INSTDIR\\%s" % windows(f)
+        lines += ['    ${If} $0 == ""',
+                  '    ${AndIf} ${FileExists} "%s"' % path,
+                  '        ClearErrors',
+                  '        FileOpen $1 "%s" a' % path,
+                  '        ${If} ${Errors}',
+                  '            StrCpy $0 "%s"' % path,
+                  '        ${Else}',
+                  '            FileClose $1',
+                  '        ${EndIf}',
+                  '    ${EndIf}']
+    lines.append("!macroend")
     target.write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 
-def main(build):
+def signed_copy(dist, target, env):
+    """dist copied to target, its programs and DLLs signed."""
+    shutil.rmtree(target, ignore_errors=True)
+    shutil.copytree(dist, target)
+    programs = sorted(p for p in target.rglob("*") if p.suffix.lower() in (".exe", ".dll"))
+    subprocess.run([sys.executable, str(ROOT / "tools/windows/sign.py"), *map(str, programs)],
+                   check=True, env=env)
+    return target
+
+
+def main(build, out=None):
     build = pathlib.Path(build).resolve()
     dist = build / "dist/listbox-items"
     debug = build / "debug"
@@ -94,27 +130,36 @@ def main(build):
     version = cache_value(build, "CMAKE_PROJECT_VERSION")
     vendor = cache_value(build, "LISTBOX_ITEMS_VENDOR")
     copyright_line = cache_value(build, "LISTBOX_ITEMS_COPYRIGHT")
+    homepage = cache_value(build, "LISTBOX_ITEMS_HOMEPAGE")
+    description = cache_value(build, "CMAKE_PROJECT_DESCRIPTION")
     epoch = source_date_epoch()
-    out = build / "packages"
-    out.mkdir(exist_ok=True)
+    out = pathlib.Path(out).resolve() if out else build / "packages"
+    out.mkdir(parents=True, exist_ok=True)
     for old in out.iterdir():
         old.unlink()
     stem = "listbox-items-%s-windows" % version
+    env = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch), WINDOWS_SIGN_URL=homepage)
+    signing = sign.configured()
+    if signing:
+        dist = signed_copy(dist, out.parent / "signed/listbox-items", env)
 
     write_zip(out / (stem + "-portable.zip"), dist, "listbox-items/", epoch)
     write_zip(out / (stem + "-debug.zip"), debug, "", epoch)
 
-    files = build / "installer-files.nsh"
+    files = out.parent / "installer-files.nsh"
     nsis_files(dist, files)
     size_kb = sum(p.stat().st_size for p in dist.rglob("*") if p.is_file()) // 1024
     defines = {"VERSION": version, "VENDOR": vendor, "COPYRIGHT": copyright_line,
-               "DIST": str(dist), "FILES": str(files), "SIZE_KB": str(size_kb),
+               "DESCRIPTION": description, "HOMEPAGE": homepage, "DIST": str(dist),
+               "FILES": str(files), "SIZE_KB": str(size_kb),
                "ICON": str(ROOT / "app/resources/listbox-items.ico"),
                "OUTFILE": str(out / (stem + "-setup.exe"))}
+    if signing:
+        defines["SIGN"] = "%s %s" % (shlex.quote(sys.executable), shlex.quote(str(ROOT / "tools/windows/sign.py")))
     subprocess.run(["makensis", "-V2", "-INPUTCHARSET", "UTF8"]
                    + ["-D%s=%s" % item for item in defines.items()]
                    + [str(ROOT / "packaging/windows/listbox-items.nsi")],
-                   check=True, env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
+                   check=True, env=env)
 
     sums = []
     for path in sorted(out.iterdir()):
@@ -124,4 +169,8 @@ def main(build):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build-windows")
+    parser = argparse.ArgumentParser(description="The Windows downloads.")
+    parser.add_argument("build", nargs="?", default=str(ROOT / "build-windows"))
+    parser.add_argument("--out", help="the packages folder (default: <build>/packages)")
+    arguments = parser.parse_args()
+    main(arguments.build, arguments.out)

@@ -7,8 +7,12 @@
  *                                "x y width height" of the whole window (frame included)
  *   wintool close <title>        posts WM_CLOSE to the window
  *   wintool clipboard            the clipboard's text, UTF-8
- *   wintool texts <title>        the texts of the window's child windows (a native message
- *                                box's message and buttons), one a line
+ *   wintool texts <title>        the texts of the child windows (a native message box's
+ *                                message and buttons) of every window with that title, one
+ *                                a line
+ *   wintool press <title> <text> clicks the button of that text ("&" marks left out) in a
+ *                                window of that title, as a click does: the button's
+ *                                BN_CLICKED to its dialog; exits with 1 when there is none
  *   wintool help-window <s>      for s seconds a 200 x 200 window at 0,0 whose pointer is
  *                                Windows' help cursor (IDC_HELP)
  *
@@ -51,6 +55,9 @@ static BOOL CALLBACK list_one(HWND hwnd, LPARAM unused)
 struct search {
     const wchar_t *title;
     HWND found;
+    /* For every window with the title, when given; returning TRUE stops the search. */
+    BOOL (*each)(HWND, void *);
+    void *data;
 };
 
 static BOOL CALLBACK match_one(HWND hwnd, LPARAM data)
@@ -58,6 +65,8 @@ static BOOL CALLBACK match_one(HWND hwnd, LPARAM data)
     struct search *s = (struct search *)data;
     wchar_t title[512] = L"";
     if (!IsWindowVisible(hwnd) || !GetWindowTextW(hwnd, title, 512) || wcscmp(title, s->title) != 0)
+        return TRUE;
+    if (s->each && !s->each(hwnd, s->data))
         return TRUE;
     s->found = hwnd;
     return FALSE;
@@ -74,14 +83,53 @@ static BOOL CALLBACK print_child(HWND hwnd, LPARAM unused)
     return TRUE;
 }
 
-static HWND find_window(const char *utf8_title)
+static HWND for_windows(const char *utf8_title, BOOL (*each)(HWND, void *), void *data)
 {
     wchar_t title[512];
     if (!MultiByteToWideChar(CP_UTF8, 0, utf8_title, -1, title, 512))
         return NULL;
-    struct search s = {title, NULL};
+    struct search s = {title, NULL, each, data};
     EnumWindows(match_one, (LPARAM)&s);
     return s.found;
+}
+
+static HWND find_window(const char *utf8_title)
+{
+    return for_windows(utf8_title, NULL, NULL);
+}
+
+static BOOL print_children(HWND hwnd, void *unused)
+{
+    (void)unused;
+    EnumChildWindows(hwnd, print_child, 0);
+    return FALSE;
+}
+
+struct button {
+    wchar_t text[256];
+    HWND found;
+};
+
+static BOOL CALLBACK match_button(HWND hwnd, LPARAM data)
+{
+    struct button *b = (struct button *)data;
+    wchar_t text[256] = L"", plain[256];
+    int n = 0;
+    GetWindowTextW(hwnd, text, 256);
+    for (const wchar_t *c = text; *c && n < 255; ++c)
+        if (*c != L'&')
+            plain[n++] = *c;
+    plain[n] = 0;
+    if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd) || wcscmp(plain, b->text) != 0)
+        return TRUE;
+    b->found = hwnd;
+    return FALSE;
+}
+
+static BOOL find_button(HWND hwnd, void *data)
+{
+    EnumChildWindows(hwnd, match_button, (LPARAM)data);
+    return ((struct button *)data)->found != NULL;
 }
 
 int main(int argc, char **argv)
@@ -133,16 +181,22 @@ int main(int argc, char **argv)
         return 0;
     }
     if (argc == 3 && strcmp(argv[1], "texts") == 0) {
-        HWND hwnd = find_window(argv[2]);
-        if (!hwnd)
+        if (!find_window(argv[2]))
             return 1;
-        EnumChildWindows(hwnd, print_child, 0);
+        for_windows(argv[2], print_children, NULL);
         return 0;
+    }
+    if (argc == 4 && strcmp(argv[1], "press") == 0) {
+        struct button b = {L"", NULL};
+        if (!MultiByteToWideChar(CP_UTF8, 0, argv[3], -1, b.text, 256) || !for_windows(argv[2], find_button, &b))
+            return 1;
+        HWND dialog = GetParent(b.found);
+        return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(b.found), BN_CLICKED), (LPARAM)b.found) ? 0 : 1;
     }
     if (argc == 3 && strcmp(argv[1], "close") == 0) {
         HWND hwnd = find_window(argv[2]);
         return hwnd && PostMessageW(hwnd, WM_CLOSE, 0, 0) ? 0 : 1;
     }
-    fprintf(stderr, "usage: wintool windows | client <title> | close <title> | clipboard | texts <title> | help-window <seconds>\n");
+    fprintf(stderr, "usage: wintool windows | client <title> | close <title> | clipboard | texts <title> | press <title> <text> | help-window <seconds>\n");
     return 2;
 }
