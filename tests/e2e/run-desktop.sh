@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window on real desktops: tst_desktop again, on a private X server (xcb), once per
-# desktop: none (the resting pointer, a held key), openbox (centring with a frame, a held
-# key), qt6ct's "darker" scheme (palette and focus marks), scale 2 (focus marks) and qt6ct's
-# general font at 10, 11 and 12 pt (captions). With a screenshot
-# program given, it also draws the window under the dark palette, at 12 pt and at scale 2.
+# desktop: none (the resting pointer, a held key, a Space on a button followed at once by
+# other input), openbox (centring with a frame, the same keys), qt6ct's "darker" scheme
+# (palette and focus marks), scale 2 (focus marks) and qt6ct's general font at 10, 11 and
+# 12 pt (captions). With a screenshot program given, it also draws the window under the dark
+# palette, at 12 pt and at scale 2.
 # Usage: run-desktop.sh <tst_desktop> <artifact dir> [<screenshot program>]
 set -euo pipefail
 test_program=$(realpath "$1")
@@ -53,7 +54,8 @@ run() { # <what> <test functions...>, in the environment given before the call
 }
 
 # No window manager: the pointer that rests while the list moves.
-run plain hoverFollowsContentUnderRestingPointer windowCentredWithItsFrame heldKeyOnAPartOpensOneBoxThatStays
+run plain hoverFollowsContentUnderRestingPointer windowCentredWithItsFrame heldKeyOnAPartOpensOneBoxThatStays \
+    spaceOnAButtonClicksOnceWhateverFollows heldSpaceClicksOnceThoughItsRepeatsComeLate
 
 # Under a window manager that frames the window, with a configuration of its own (an empty
 # one would put openbox's "syntax error" box on the screen, behind the window).
@@ -62,7 +64,7 @@ wm=$!
 pids+=($wm)
 sleep 1
 LISTBOX_TEST_WINDOW_MANAGER=1 run openbox windowCentredWithItsFrame hoverFollowsContentUnderRestingPointer \
-    heldKeyOnAPartOpensOneBoxThatStays
+    heldKeyOnAPartOpensOneBoxThatStays spaceOnAButtonClicksOnceWhateverFollows heldSpaceClicksOnceThoughItsRepeatsComeLate
 kill "$wm"; wait "$wm" 2>/dev/null || true
 
 # The desktop's palette and fonts through qt6ct.
