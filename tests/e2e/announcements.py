@@ -8,16 +8,19 @@ For each burst of presses the count must be announced once: the count the line s
 end, no sooner than a quiet while after the last change (MIN_QUIET) and no later than
 MAX_DELAY after it, and never again while nothing changes.
 
-Usage: announcements.py <program> <artifact dir>   (run by run-e2e.sh, inside a session bus)
+Usage: announcements.py <program> <artifact dir>   (CTest's e2e.announce; on a desktop of its own,
+       tests/e2e/harness.py)
 """
 
 import os
 import subprocess
-import sys
 import time
 
 import pyatspi
 from gi.repository import GLib
+
+import harness
+from harness import Failure, find, pump, pump_for
 
 TIMEOUT = 30  # seconds the program may take to start or to take in a burst on a busy machine
 MIN_QUIET = 0.2  # seconds without a change before an announcement: the burst is over
@@ -32,10 +35,6 @@ BURSTS = [
     ("presses 0.12 s apart", 8, 120),
     ("200 presses at about 100 a second", 200, 10),
 ]
-
-
-class Failure(Exception):
-    pass
 
 
 class Heard:
@@ -63,40 +62,8 @@ class Heard:
             pass
 
 
-def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
 def wait_for(what, probe, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        pump()
-        try:
-            found = probe()
-        except GLib.GError:
-            found = None
-        if found:
-            return found
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(0.005)
-
-
-def pump_for(seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        pump()
-        time.sleep(0.005)
-
-
-def children(acc):
-    return [c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None]
-
-
-def find(root, role, name):
-    return pyatspi.findDescendant(root, lambda a: a is not None and a.getRole() == role and a.name == name)
+    return harness.wait_for(what, probe, timeout, step=0.005)
 
 
 def check_burst(what, changes, announcements, expected, presses):
@@ -129,24 +96,19 @@ def check_burst(what, changes, announcements, expected, presses):
     return quiet
 
 
-def run(program, artifacts):
+def run(desktop, program, artifacts):
     heard = Heard()
     pyatspi.Registry.registerEventListener(heard.on_name, "object:property-change:accessible-name")
     pyatspi.Registry.registerEventListener(heard.on_showing, "object:state-changed:showing")
-    log = open(os.path.join(artifacts, "announcements-program.log"), "w")
-    process = subprocess.Popen([program], stdout=log, stderr=subprocess.STDOUT)
+    process = harness.Program(program, os.path.join(artifacts, "announcements-program.log"))
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
-        app = wait_for("the program on the accessibility bus",
-                       lambda: next((a for a in children(desktop) if a.name == "listbox-items"), None))
-        window = wait_for("the window Form2", lambda: next(
-            (w for w in children(app) if w.name == "Form2" and w.getState().contains(pyatspi.STATE_SHOWING)), None))
+        process.application(TIMEOUT)
+        window = process.window("Form2", TIMEOUT)
         wait_for("the count line", lambda: find(window, pyatspi.ROLE_LABEL, COUNT + "0"))
         button = find(window, pyatspi.ROLE_PUSH_BUTTON, "Btn_Add_Items")
-        subprocess.run(["xdotool", "search", "--sync", "--name", "^Form2$", "windowfocus", "--sync"],
-                       check=True, timeout=30)
+        desktop.focus_window("Form2")
         # From the list, which has the focus at start, Tab goes to the button.
-        subprocess.run(["xdotool", "key", "Tab"], check=True, timeout=30)
+        desktop.xdotool("key", "Tab")
         wait_for("Btn_Add_Items to take the focus", lambda: button.getState().contains(pyatspi.STATE_FOCUSED))
         pump_for(AFTERWARDS)
         if heard.announcements:
@@ -176,24 +138,8 @@ def run(program, artifacts):
             print(f'ok: {what} in {typed:.2f} s: "{expected}" announced once, {quiet:.3f} s after the last '
                   f"change, nothing after it for {AFTERWARDS} s")
     finally:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-        log.close()
-
-
-def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    try:
-        run(sys.argv[1], sys.argv[2])
-    except Failure as failure:
-        print("FAIL:", failure)
-        sys.exit(1)
-    print("PASS")
+        process.stop()
 
 
 if __name__ == "__main__":
-    main()
+    harness.main_on_desktop(run, __doc__, "announcements")

@@ -1,9 +1,10 @@
 // The window on desktops unlike the default one: a pointer that rests while the list moves,
 // dark palettes, larger fonts, the list's focus effect, the X server's key repeats. Runs
-// offscreen in CTest, and again in a real X server (tests/e2e/run-desktop.sh) under the
+// offscreen in CTest, and again in a real X server (tests/e2e/desktop.py) under the
 // desktop's own palette and font, where the rows that set a palette or font of their own give
 // way to the desktop's.
 
+#include "Colours.h"
 #include "Form2Driver.h"
 #include "Hover.h"
 #include "Parts.h"
@@ -61,18 +62,6 @@ bool RealX()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-double Luminance(const QColor &colour)
-{
-    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
-double Contrast(const QColor &a, const QColor &b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The contrast of a text as it was drawn: its most frequent colour (the background) against
 // the pixel that differs most from it (the core of a glyph).
 double TextContrast(const QImage &pixels)
@@ -81,14 +70,10 @@ double TextContrast(const QImage &pixels)
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x)
             ++counts[pixels.pixel(x, y)];
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most)
-            most = it.value(), background = it.key();
+    const QColor background = MostFrequent(counts);
     double best = 1.0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, Contrast(QColor(background), QColor(it.key())));
+        best = std::max(best, Contrast(background, QColor(it.key())));
     return best;
 }
 
@@ -516,16 +501,8 @@ void TestDesktop::focusMarksStandOut()
                 ++markColours[on.pixel(x, y)];
                 ++beneath[off.pixel(x, y)];
             }
-    auto mostFrequent = [](const QHash<QRgb, int> &counts) {
-        QRgb colour = 0;
-        int most = -1;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > most)
-                most = it.value(), colour = it.key();
-        return QColor(colour);
-    };
-    const QColor markColour = mostFrequent(markColours);
-    const QColor under = mostFrequent(beneath);
+    const QColor markColour = MostFrequent(markColours);
+    const QColor under = MostFrequent(beneath);
     const double ratio = Contrast(markColour, under);
     const double scale = on.devicePixelRatio();
     qInfo("%s: mark %s on %s, %.2f:1, %d px changed", qPrintable(mark), qPrintable(markColour.name()),
