@@ -69,6 +69,7 @@ private Q_SLOTS:
     void doubleClickOnAPartlyShownBandOnlySelects();
     void fastClicksOnBandsAtTheEdgesOpenNoReport_data();
     void fastClicksOnBandsAtTheEdgesOpenNoReport();
+    void fingerDraggedOverTheListScrollsIt_data();
     void fingerDraggedOverTheListScrollsIt();
     void tapActsOnceOnWhatItTouches_data();
     void tapActsOnceOnWhatItTouches();
@@ -177,19 +178,29 @@ void TestPresses::fastClicksOnBandsAtTheEdgesOpenNoReport()
     QCOMPARE(messages.Texts, QStringList());
 }
 
+void TestPresses::fingerDraggedOverTheListScrollsIt_data()
+{
+    // Where the finger is put down: a part, or a band (where a press selects).
+    QTest::addColumn<QString>("from");
+    QTest::newRow("from Click me!") << kLabelPart;
+    QTest::newRow("from a band") << kNamePart;
+}
+
 void TestPresses::fingerDraggedOverTheListScrollsIt()
 {
-    // A finger put on "Click me!" of the first row and dragged 160 px up, as on a touch
-    // screen: the list follows it (and may fling on), and nothing is pressed: no report, no
-    // selection.
-    QVERIFY(ShowWithItems(form.get(), 20));
+    // A finger put on the second row and dragged 160 px up, as on a touch screen: the list
+    // follows it and flings on once it is lifted, and nothing is pressed: no report, no
+    // selection. A finger put down on the list while it flings stops it, and presses nothing.
+    QFETCH(QString, from);
+    QVERIFY(ShowWithItems(form.get(), 40));
     TListBox *list = form->ListBox1;
+    QScrollBar *bar = list->verticalScrollBar();
     TListBoxItem *item = list->ItemByIndex(1);
     TControl *label = PartOf(item, kLabelPart);
     QVERIFY(label);
     TMessageRecorder messages;
     QWindow *window = form->windowHandle();
-    QPoint at = InWindow(form.get(), item, label->geometry().center());
+    QPoint at = InWindow(form.get(), item, from == kLabelPart ? label->geometry().center() : QPoint(20, 25));
     QTest::touchEvent(window, touchScreen).press(0, at, window);
     for (int step = 0; step < 10; ++step) {
         QTest::qWait(15);
@@ -197,9 +208,17 @@ void TestPresses::fingerDraggedOverTheListScrollsIt()
         QTest::touchEvent(window, touchScreen).move(0, at, window);
     }
     QTest::touchEvent(window, touchScreen).release(0, at, window);
-    QTRY_VERIFY2(list->verticalScrollBar()->value() >= 150,
-                 qPrintable(QStringLiteral("scrolled to %1").arg(list->verticalScrollBar()->value())));
+    const int lifted = bar->value();
+    QVERIFY2(lifted >= 120, qPrintable(QStringLiteral("followed the finger to %1").arg(lifted)));
+    QTRY_VERIFY2(bar->value() > lifted + 10, qPrintable(QStringLiteral("no fling: %1 after %2").arg(bar->value()).arg(lifted)));
+    // Put down and lifted again while it flings, amid the list.
+    const QPoint still = list->viewport()->mapTo(form.get(), list->viewport()->rect().center());
+    QTest::touchEvent(window, touchScreen).press(0, still, window);
+    QTest::touchEvent(window, touchScreen).release(0, still, window);
+    const int stopped = bar->value();
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    qInfo("lifted at %d, stopped at %d, now %d", lifted, stopped, bar->value());
+    QVERIFY(std::abs(bar->value() - stopped) <= 10);
     QCOMPARE(messages.Texts, QStringList());
     QCOMPARE(list->ItemIndex(), -1);
 }
