@@ -69,6 +69,7 @@ private Q_SLOTS:
     void doubleClickOnAPartlyShownBandOnlySelects();
     void fastClicksOnBandsAtTheEdgesOpenNoReport_data();
     void fastClicksOnBandsAtTheEdgesOpenNoReport();
+    void viewScrolledAfterAPressStaysWhereItWasScrolled();
     void fingerDraggedOverTheListScrollsIt_data();
     void fingerDraggedOverTheListScrollsIt();
     void tapActsOnceOnWhatItTouches_data();
@@ -176,6 +177,23 @@ void TestPresses::fastClicksOnBandsAtTheEdgesOpenNoReport()
     QCOMPARE(list->ItemIndex(), second->Index());
     QTRY_VERIFY(WhollyShown(list, second->Index()));
     QCOMPARE(messages.Texts, QStringList());
+}
+
+void TestPresses::viewScrolledAfterAPressStaysWhereItWasScrolled()
+{
+    // A click on a row the view cuts, then the wheel (or the bar) before it came into view:
+    // the view stays where the user scrolled it, the row is not brought back.
+    QVERIFY(ShowWithItems(form.get(), 20));
+    TListBox *list = form->ListBox1;
+    const int height = list->viewport()->height();
+    const int last = RowAt(list, height - 1);
+    QVERIFY(!WhollyShown(list, last));
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      InWindow(form.get(), list->ItemByIndex(last), QPoint(20, 3)));
+    QCOMPARE(list->ItemIndex(), last);
+    list->verticalScrollBar()->setValue(1000);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    QCOMPARE(list->verticalScrollBar()->value(), 1000);
 }
 
 void TestPresses::fingerDraggedOverTheListScrollsIt_data()
