@@ -65,6 +65,7 @@ class TestPresses : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void doubleClickOnAPartlyShownBandOnlySelects();
     void fastClicksOnBandsAtTheEdgesOpenNoReport_data();
@@ -77,7 +78,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TForm2> form;
-    QPointingDevice *touchScreen = nullptr;
+    QPointingDevice *touchScreen = nullptr; // registered with Qt, which does not delete it
 };
 
 void TestPresses::init()
@@ -92,6 +93,12 @@ void TestPresses::cleanup()
     VerifyNothingLeftOpen(form.get());
     form.reset();
     VerifyNothingLeftOpen();
+}
+
+void TestPresses::cleanupTestCase()
+{
+    delete touchScreen;
+    touchScreen = nullptr;
 }
 
 void TestPresses::doubleClickOnAPartlyShownBandOnlySelects()
