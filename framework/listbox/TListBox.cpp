@@ -45,7 +45,7 @@ TListBox::TListBox(QWidget *parent)
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
     QScroller *scroller = QScroller::scroller(viewport());
     connect(scroller, &QScroller::stateChanged, this, [this](QScroller::State state) {
-        // A finger that stops a fling (Scrolling, then Pressed) only stops it.
+        // The finger moved the list, or flung it: what it lifts from is no tap.
         if (FTouch.Down && (state == QScroller::Dragging || state == QScroller::Scrolling))
             FTouch.Moved = true;
     });
