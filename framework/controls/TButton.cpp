@@ -3,7 +3,9 @@
 #include "TextDraw.h"
 #include "TextFit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -18,9 +20,29 @@
 // released would click on every repeat: its click waits a moment (kSpaceReleaseWaitMs), and
 // a press of the same time before then is the rest of the repeat (the button stays down). No
 // one lets a key go and presses it again within the same millisecond.
+// While it waits, anything else the user does comes after the click: the release was the
+// user's, since a repeat's press comes before any other input. So the click is made at once
+// when any other key's press, a pointer's press or a touch reaches the program (Tab included,
+// which moves the focus before any key handler sees it), and a focus taken away meanwhile (by
+// another window) still leaves the click owed.
 namespace {
 constexpr int kSpaceReleaseWaitMs = 20;
+
+bool EndsSpaceWait(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return true;
+    default:
+        return false;
+    }
 }
+} // namespace
 
 TButton::TButton(QWidget *parent)
     : QPushButton(parent)
@@ -31,12 +53,25 @@ TButton::TButton(QWidget *parent)
     connect(&FSpaceRelease, &QTimer::timeout, this, &TButton::FinishSpaceRelease);
 }
 
+TButton::~TButton()
+{
+    if (FSpaceReleasedAt != 0 && qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool TButton::IsRepeatOfSpace(const QKeyEvent *event) const
+{
+    return FSpaceReleasedAt != 0 && event->key() == Qt::Key_Space && event->timestamp() == FSpaceReleasedAt;
+}
+
 void TButton::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown() && event->timestamp() != 0
         && !(event->modifiers() & ~Qt::KeypadModifier)) {
         event->accept();
+        FinishSpaceRelease(); // one still waiting (its repeat never came) is the user's
         FSpaceReleasedAt = event->timestamp();
+        qApp->installEventFilter(this);
         FSpaceRelease.start();
         return;
     }
@@ -45,14 +80,29 @@ void TButton::keyReleaseEvent(QKeyEvent *event)
 
 void TButton::keyPressEvent(QKeyEvent *event)
 {
-    if (FSpaceReleasedAt != 0 && event->key() == Qt::Key_Space && event->timestamp() == FSpaceReleasedAt) {
+    if (IsRepeatOfSpace(event)) {
         FSpaceReleasedAt = 0; // a repeat after all: still held
         FSpaceRelease.stop();
+        qApp->removeEventFilter(this);
         event->accept();
         return;
     }
     FinishSpaceRelease(); // a release before any other key is handled, as it came
     QPushButton::keyPressEvent(event);
+}
+
+bool TButton::eventFilter(QObject *watched, QEvent *event)
+{
+    // Installed on the application only while a Space release waits.
+    if (FSpaceReleasedAt == 0 || !EndsSpaceWait(event))
+        return QPushButton::eventFilter(watched, event);
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (key && IsRepeatOfSpace(static_cast<QKeyEvent *>(event)))
+        return false; // the press of a repeat, on its way to keyPressEvent
+    // The click's handler may open a box, or even take the window or the target away.
+    const QPointer<QObject> target(watched);
+    FinishSpaceRelease();
+    return !target; // an event whose target went is dropped
 }
 
 void TButton::FinishSpaceRelease()
@@ -61,8 +111,15 @@ void TButton::FinishSpaceRelease()
     if (FSpaceReleasedAt == 0)
         return;
     FSpaceReleasedAt = 0;
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QPushButton::keyReleaseEvent(&release);
+    qApp->removeEventFilter(this);
+    if (isDown()) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QPushButton::keyReleaseEvent(&release);
+    } else {
+        // The focus went meanwhile (to another window, or moved by the program), and a button
+        // that loses it is lifted: the click is still the user's.
+        click();
+    }
 }
 
 namespace {

@@ -19,6 +19,7 @@ class TButton : public QPushButton, public TTabOrdered
     T_TAB_ORDER_PROPERTY
 public:
     explicit TButton(QWidget *parent = nullptr);
+    ~TButton() override;
     QString Text() const { return text(); }
     void SetText(const QString &caption) { setText(caption); }
 
@@ -39,10 +40,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    // While a Space release waits: any other press, anywhere in the program, clicks first.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Ends a Space release held back by keyReleaseEvent (the click), if it is still pending.
+    // Ends a Space release held back by keyReleaseEvent (the click), if it is still pending:
+    // the button clicks, lifted or not.
     void FinishSpaceRelease();
+    // Whether event is the press of an X11 repeat whose release is waiting.
+    bool IsRepeatOfSpace(const QKeyEvent *event) const;
 
     // The time of a Space release whose click waits for FSpaceRelease; 0 for none.
     ulong FSpaceReleasedAt = 0;

@@ -9,11 +9,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScroller>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleHints>
 #include <QStyleOptionSlider>
 #include <QWindow>
 
@@ -35,6 +39,16 @@ TListBox::TListBox(QWidget *parent)
     FItemOwner = new QObject(this);
     FItemOwner->setObjectName(QStringLiteral("items"));
     FRealization = std::make_unique<TRowRealization>(viewport());
+    FPressScroll.setSingleShot(true);
+    connect(&FPressScroll, &QTimer::timeout, this, [this] { ScrollToItem(FCursor.Item()); });
+    // A finger on a touch screen drags the list and flings it on, as touch lists do.
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+    QScroller *scroller = QScroller::scroller(viewport());
+    connect(scroller, &QScroller::stateChanged, this, [this](QScroller::State state) {
+        // The finger moved the list, or flung it: what it lifts from is no tap.
+        if (FTouch.Down && (state == QScroller::Dragging || state == QScroller::Scrolling))
+            FTouch.Moved = true;
+    });
 }
 
 TListBox::~TListBox()
@@ -90,6 +104,7 @@ void TListBox::SetItemIndex(int index)
 
 void TListBox::MakeCurrent(int index)
 {
+    FPressScroll.stop();
     // Selected first: the new current item, coming into view, is then repainted with the strip
     // the scroll exposes instead of in a second pass of its own.
     SetItemIndex(index);
@@ -454,7 +469,12 @@ void TListBox::mousePressEvent(QMouseEvent *event)
     }
     event->accept();
     setFocus(Qt::MouseFocusReason);
-    MakeCurrent(index);
+    // Selected at once; a row the view cuts comes wholly into view only once a double click's
+    // time has passed with no other press, as in Qt's item views: scrolled at the press, it
+    // would move under the pointer whatever the next press of a double click, or a fast click
+    // on another cut row, was aimed at (a part, where the user saw a band).
+    SetItemIndex(index);
+    FPressScroll.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 void TListBox::ScrollToItem(int index)
@@ -611,6 +631,7 @@ void TListBox::scrollContentsBy(int dx, int dy)
     // The rows that come into view are shown first, where they are before the move: outside
     // the view, so showing them asks for no paint of its own, and the move brings them into
     // the strip that the scroll repaints.
+    FPressScroll.stop(); // the view was moved by other means: a press's item stays where it is now
     const QVector<TListBoxRow *> shown = UpdateRows(-dy);
     viewport()->scroll(dx, dy);
     // Qt asks for a later repaint of every widget it shows; what the new rows show of
@@ -623,6 +644,67 @@ void TListBox::scrollContentsBy(int dx, int dy)
     }
     // Once out of sight.
     HideRowsLeftUnderPointer();
+}
+
+bool TListBox::viewportEvent(QEvent *event)
+{
+    // Touches from a touch screen are the list's own: taken here, they make Qt synthesize no
+    // mouse press for them, which would press a part or select an item at the touch, before
+    // anyone knows whether the finger taps or drags. The scroller sees them first either way.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::TouchBegin && type != QEvent::TouchUpdate && type != QEvent::TouchEnd && type != QEvent::TouchCancel)
+        return QAbstractScrollArea::viewportEvent(event);
+    auto *touch = static_cast<QTouchEvent *>(event);
+    if (touch->device()->type() != QInputDevice::DeviceType::TouchScreen)
+        return QAbstractScrollArea::viewportEvent(event); // a touch pad's moves the pointer too
+    event->accept();
+    const QPoint at = touch->points().isEmpty() ? FTouch.At : touch->points().first().position().toPoint();
+    const QScroller::State scroller = QScroller::scroller(viewport())->state();
+    switch (type) {
+    case QEvent::TouchBegin:
+        // A touch on a moving list stops it, and does no more.
+        FTouch = {true, scroller == QScroller::Scrolling || scroller == QScroller::Dragging, at};
+        break;
+    case QEvent::TouchUpdate:
+        if (touch->points().size() != 1)
+            FTouch.Moved = true; // two fingers: no tap
+        break;
+    case QEvent::TouchEnd: {
+        const bool tap = FTouch.Down && !FTouch.Moved && scroller != QScroller::Dragging && scroller != QScroller::Scrolling;
+        const QPoint down = FTouch.At;
+        FTouch = {};
+        if (tap)
+            Tap(down, at);
+        break;
+    }
+    default:
+        FTouch = {};
+        break;
+    }
+    return true;
+}
+
+void TListBox::Tap(const QPoint &press, const QPoint &release)
+{
+    // What a pointer's click there would do: the list takes the focus, the press goes to the
+    // widget under it (and up to its parents, as Qt hands on mouse events none took), then the
+    // release to the same widget.
+    QWidget *target = viewport()->childAt(press);
+    if (!target)
+        target = viewport();
+    setFocus(Qt::MouseFocusReason);
+    const QPointer<QWidget> guard(target);
+    const QPointingDevice *device = QPointingDevice::primaryPointingDevice();
+    auto send = [&](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+        const QPoint global = viewport()->mapToGlobal(at);
+        QMouseEvent mouse(type, target->mapFromGlobal(QPointF(global)), target->window()->mapFromGlobal(QPointF(global)),
+                          QPointF(global), Qt::LeftButton, buttons, Qt::NoModifier, device);
+        QCoreApplication::sendEvent(target, &mouse);
+    };
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    if (guard)
+        send(QEvent::MouseButtonRelease, release, Qt::NoButton);
+    // Nothing of the list may be used past the release: a report box's handler can close it.
 }
 
 void TListBox::initStyleOption(QStyleOptionFrame *option) const

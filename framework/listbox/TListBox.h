@@ -11,6 +11,7 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QPointer>
+#include <QTimer>
 #include <QVector>
 
 #include <memory>
@@ -33,7 +34,13 @@ class TListBoxRow;
 // OnChange is raised whenever the selected item changes: by a click, by the keyboard (Up,
 // Down, Home, End, Page Up, Page Down) or by SetItemIndex, and when the selected item is
 // taken out of the list. Each of those but SetItemIndex goes through MakeCurrent: select,
-// then scroll the item into view.
+// then scroll the item into view; but a pointer's press selects at once and brings its item
+// wholly into view only once the double-click time has passed with no other press and no
+// scroll meanwhile, so that nothing moves under the pointer between the presses of a double
+// click or of quick clicks on rows the view cuts.
+//
+// On a touch screen a finger drags the list and flings it on (QScroller) and presses nothing;
+// a tap, a finger lifted with the list unmoved, is a left click where it came down.
 //
 // The list keeps the keyboard focus for its items' parts too: within the current item, Right
 // and Tab move a part cursor over the parts that take clicks, left to right, Left and
@@ -95,7 +102,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    // A press on a row, or on a part of it that takes no press, makes its item current.
+    // A press on a row, or on a part of it that takes no press, makes its item current (and
+    // brings it into view later: FPressScroll).
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -103,6 +111,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent *event) override;
+    // A finger on a touch screen: see FTouch.
+    bool viewportEvent(QEvent *event) override;
     // DisableFocusEffect: the frame around the list is drawn the same with and without the
     // focus. The current item's focus mark stays: it is how the keyboard shows its place.
     void initStyleOption(QStyleOptionFrame *option) const override;
@@ -185,6 +195,17 @@ private:
 
     TPartCursor FCursor;
     TPointerRecheck FPointer;
+    // Brings the item a press selected into view, unless the view moved meanwhile.
+    QTimer FPressScroll;
+    // A finger on a touch screen drags the list (QScroller) and presses nothing; one lifted
+    // where it was put down, without the list having moved, is a click there (a tap).
+    struct TTouch {
+        bool Down = false;
+        bool Moved = false; // the scroller dragged, or the touch stopped a fling
+        QPoint At;          // where the finger came down, in the viewport
+    } FTouch;
+    // Sends a left click at a point of the viewport to what lies there, as a pointer's would go.
+    void Tap(const QPoint &press, const QPoint &release);
     // The row last told to assistive technology as selected.
     QPointer<TListBoxRow> FAnnouncedRow;
     bool FDisableFocusEffect = false;

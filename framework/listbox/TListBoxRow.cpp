@@ -10,6 +10,8 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 // Selection colour of the list's rows, as the desktop style of the platform draws it. The fill
@@ -22,6 +24,38 @@ const QColor kSelectedText(Qt::black);
 // differs from a merely selected one by as much.
 const QColor kFocusMark(0, 84, 153);
 constexpr int kFocusMarkWidth = 2;
+// The mark on a part stands this far off it, so that the part's own pixels stay as they are.
+constexpr int kPartMarkGap = 1;
+
+// The keyboard's mark around part (in row coordinates) within a row of size row, on a device of
+// the given pixel ratio: four bands, in whole device pixels, outside every device pixel the part
+// touches. Each side takes the gap and the width where the row has room for them; where it has
+// less (under the pictures, one pixel above the row's end), the band there is as thick as the
+// room and touches the part, and never reaches into it.
+std::array<QRectF, 4> PartMarkBands(const QRect &part, const QSize &row, double ratio)
+{
+    auto device = [ratio](double logical) { return logical * ratio; };
+    const int left = int(std::floor(device(part.left())));
+    const int top = int(std::floor(device(part.top())));
+    const int right = int(std::ceil(device(part.x() + part.width())));
+    const int bottom = int(std::ceil(device(part.y() + part.height())));
+    const int width = int(std::floor(device(row.width())));
+    const int height = int(std::floor(device(row.height())));
+    const int band = std::max(1, int(std::lround(kFocusMarkWidth * ratio)));
+    const int gap = std::max(1, int(std::lround(kPartMarkGap * ratio)));
+    // Per side (left, top, right, bottom): how far from the part its band begins, and ends.
+    int from[4], to[4];
+    const int room[4] = {left, top, width - right, height - bottom};
+    for (int side = 0; side < 4; ++side) {
+        const int thick = std::clamp(room[side], 0, band);
+        from[side] = std::clamp(room[side] - thick, 0, gap);
+        to[side] = from[side] + thick;
+    }
+    auto logical = [ratio](int x1, int y1, int x2, int y2) { return QRectF(x1 / ratio, y1 / ratio, (x2 - x1) / ratio, (y2 - y1) / ratio); };
+    const int outerLeft = left - to[0], outerTop = top - to[1], outerRight = right + to[2], outerBottom = bottom + to[3];
+    return {logical(outerLeft, outerTop, left - from[0], outerBottom), logical(outerLeft, outerTop, outerRight, top - from[1]),
+            logical(right + from[2], outerTop, outerRight, outerBottom), logical(outerLeft, bottom + from[3], outerRight, outerBottom)};
+}
 } // namespace
 
 TListBoxRow::TListBoxRow(QWidget *parent)
@@ -210,12 +244,16 @@ void TListBoxRow::paintEvent(QPaintEvent *)
         const TControl *part = FLook.FocusedPart;
         if (part && part->parentWidget() != this)
             part = nullptr;
-        // A part's mark stands a little off it, so the part's own ink never touches it.
-        const QRect marked = part ? part->geometry().adjusted(-2, -2, 2, 2) & rect() : rect();
-        const int inset = kFocusMarkWidth / 2 + 1;
-        painter.setPen(QPen(kFocusMark, kFocusMarkWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(marked).adjusted(inset, inset, -inset, -inset));
+        if (part) {
+            const double ratio = painter.device()->devicePixelRatioF();
+            for (const QRectF &band : PartMarkBands(part->geometry(), size(), ratio))
+                painter.fillRect(band, kFocusMark);
+        } else {
+            const int inset = kFocusMarkWidth / 2 + 1;
+            painter.setPen(QPen(kFocusMark, kFocusMarkWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+        }
     }
 }
 

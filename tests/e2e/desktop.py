@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The window on real desktops: tst_desktop again, on a private X server (xcb), once per
-desktop: none (the resting pointer, a held key), openbox (centring with a frame, a held key),
-qt6ct's "darker" scheme (palette and focus marks), scale 2 (focus marks) and qt6ct's general
-font at 10, 11 and 12 pt (captions). With a screenshot program given, it also draws the
-window under the dark palette, at 12 pt and at scale 2.
+desktop: none (the resting pointer, a held key, a Space on a button followed at once by other
+input), openbox (centring with a frame, the same keys), qt6ct's "darker" scheme (palette and
+focus marks), scale 2 (focus marks) and qt6ct's general font at 10, 11 and 12 pt (captions).
+With a screenshot program given, it also draws the window under the dark palette, at 12 pt and
+at scale 2.
 
 Usage: desktop.py <tst_desktop> <artifact dir> [<screenshot program>]   (CTest's e2e.desktop)
 """
@@ -58,13 +59,15 @@ def run(desktop, test_program, artifacts, screenshot=None):
     # No window manager: the pointer that rests while the list moves.
     failed += run_functions(test_program, artifacts, "plain", [
         "hoverFollowsContentUnderRestingPointer", "windowCentredWithItsFrame",
-        "heldKeyOnAPartOpensOneBoxThatStays"])
+        "heldKeyOnAPartOpensOneBoxThatStays", "spaceOnAButtonClicksOnceWhateverFollows",
+        "heldSpaceClicksOnceThoughItsRepeatsComeLate"])
     # Under a window manager that frames the window, with a configuration of its own (an
     # empty one would put openbox's "syntax error" box on the screen, behind the window).
     desktop.start_window_manager()
     failed += run_functions(test_program, artifacts, "openbox", [
         "windowCentredWithItsFrame", "hoverFollowsContentUnderRestingPointer",
-        "heldKeyOnAPartOpensOneBoxThatStays"], {"LISTBOX_TEST_WINDOW_MANAGER": "1"})
+        "heldKeyOnAPartOpensOneBoxThatStays", "spaceOnAButtonClicksOnceWhateverFollows",
+        "heldSpaceClicksOnceThoughItsRepeatsComeLate"], {"LISTBOX_TEST_WINDOW_MANAGER": "1"})
     desktop.stop_window_manager()
     # The desktop's palette and fonts through qt6ct.
     dark = qt6ct_home(desktop, "dark", "darker", 9)

@@ -9,12 +9,16 @@ of the windows gives where they are on screen and whose close ends the program.
 - add: two items; hover over a part: its animation runs (screenshots);
 - a real pointer click on a part: its report box, with its title whole;
 - remove the selected item;
-- the window's close, with no box and with a box open: exit code 0.
+- the window's close, with no box and with a box open: exit code 0; and under sway, where
+  the compositor closes a window that a box blocks, the box goes first, then the window (the
+  order in which the compositor sees them close).
 
 Under sway the compositor draws the title bars and closes windows (`swaymsg kill`), a window
 that a modal box blocks too. Under weston, which draws none, Qt does: a box's title must be
 whole in it, and the window's close is its close button, which takes no click while a box
 blocks the window; the test checks that such a click is dropped, then closes after the box.
+weston has no close of its own to send (its Super+K kills the client), so the order of a
+compositor's close is sway's to check.
 
 The compositor runs on its X11 backend inside a private X server (tests/e2e/harness.py), where
 xdotool moves and clicks the pointer and import takes the screenshots; where it cannot run at
@@ -28,6 +32,8 @@ import json
 import os
 import re
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import time
@@ -102,6 +108,45 @@ class Sway:
     def close(self, title, window):
         run_tool(["swaymsg", f'[title="^{title}$"] kill'])
         return f"swaymsg kill of {title}"
+
+    def watch_closes(self):
+        """Subscribes to the compositor's window events (its IPC, as swaymsg speaks it: "i3-ipc",
+        the payload's length and the message's type, then the payload); closed_titles() then
+        gives the titles of the windows it saw close, in that order."""
+        self.ipc = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.ipc.settimeout(TIMEOUT)
+        self.ipc.connect(os.environ["SWAYSOCK"])
+        payload = b'["window"]'
+        self.ipc.sendall(b"i3-ipc" + struct.pack("=II", len(payload), 2) + payload)  # 2: SUBSCRIBE
+        kind, answer = self.ipc_message()
+        if kind != 2 or not answer.get("success"):
+            raise Failure(f"sway did not subscribe to window events: {kind} {answer}")
+
+    def ipc_message(self):
+        def read(count):
+            data = b""
+            while len(data) < count:
+                chunk = self.ipc.recv(count - len(data))
+                if not chunk:
+                    raise EOFError
+                data += chunk
+            return data
+        header = read(14)
+        length, kind = struct.unpack("=II", header[6:])
+        return kind, json.loads(read(length))
+
+    def closed_titles(self):
+        titles = []
+        self.ipc.settimeout(1)  # what the compositor saw up to the program's end is sent by then
+        try:
+            while True:
+                kind, event = self.ipc_message()
+                if kind == 0x80000003 and event.get("change") == "close":  # a window event
+                    titles.append(event["container"].get("name"))
+        except (socket.timeout, EOFError):
+            pass
+        self.ipc.close()
+        return titles
 
 
 class Weston:
@@ -412,7 +457,13 @@ def run(program, artifacts, compositor):
         box = harness.wait_for("the message box", lambda: harness.open_box(session.app))
         session.on_screen("listbox-items")
         if compositor.closes_blocked_windows:
+            compositor.watch_closes()
             session.close_and_expect_exit_zero("a message box open")
+            closed = compositor.closed_titles()
+            if closed != ["listbox-items", "Form2"]:
+                raise Failure(f"{compositor.name}'s close of Form2 with a box open closed, in this order: {closed} "
+                              "(expected the box, then the window)")
+            say(f"ok: the compositor saw the box close first, then the window: {closed}")
         else:
             session.check_close_ignored_while_blocked(box)
             session.close_and_expect_exit_zero("after the box was dismissed")

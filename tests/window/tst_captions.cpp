@@ -73,6 +73,8 @@ private Q_SLOTS:
     void captionsClearOfMarginsAndFocusMark();
     void picturesDrawnForTheScreensScale_data();
     void picturesDrawnForTheScreensScale();
+    void partFocusMarkLiesOutsideThePart_data();
+    void partFocusMarkLiesOutsideThePart();
 
 private:
     std::unique_ptr<QStyle> style; // outlives the form
@@ -269,6 +271,70 @@ void TestCaptions::picturesDrawnForTheScreensScale()
     QVERIFY2(toWanted < 0.3, qPrintable(QString::number(toWanted)));
     // The two variants drawn differ by more than that, so a picture near one is not the other.
     QVERIFY2(toOther > 1.0, qPrintable(QString::number(toOther)));
+}
+
+void TestCaptions::partFocusMarkLiesOutsideThePart_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::newRow("diskette") << kDiskettePart;
+    QTest::newRow("Click me!") << kLabelPart;
+    QTest::newRow("folder") << kFolderPart;
+}
+
+void TestCaptions::partFocusMarkLiesOutsideThePart()
+{
+    // The keyboard on a part of the current item: its mark is drawn around the part and
+    // leaves every device pixel the part paints (its outline at a fractional scale included)
+    // as it is, on each side where the row has room for it; it reads at 3:1 on the item.
+    QFETCH(QString, part);
+    form = std::make_unique<TForm2>();
+    QVERIFY(ShowWithItems(form.get(), 2));
+    TListBox *list = form->ListBox1;
+    list->SetItemIndex(0);
+    TListBoxItem *item = list->ItemByIndex(0);
+    TControl *subject = PartOf(item, part);
+    QVERIFY(subject);
+    QWidget *row = subject->parentWidget();
+    auto shot = [&](bool marked) {
+        QWidget *focus = marked ? static_cast<QWidget *>(list) : form->Button1;
+        focus->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([&] { return focus->hasFocus(); }))
+            return QImage();
+        list->SetFocusedPart(marked ? subject : nullptr);
+        if (marked && list->FocusedPart() != subject)
+            return QImage();
+        return row->grab().toImage();
+    };
+    const QImage plain = shot(false), marked = shot(true);
+    QVERIFY(!plain.isNull() && !marked.isNull());
+    const double ratio = marked.devicePixelRatio();
+    const QRect own = DeviceRect(subject->geometry(), ratio);
+    const QVector<QPoint> mark = Differing(marked, plain);
+    int inside = 0;
+    // The mark's pixels beside each side of the part: left, top, right, bottom.
+    int beside[4] = {};
+    QHash<QRgb, int> markColours, beneath;
+    for (const QPoint &p : mark) {
+        inside += own.contains(p);
+        ++markColours[marked.pixel(p)];
+        ++beneath[plain.pixel(p)];
+        const bool acrossY = p.y() >= own.top() && p.y() <= own.bottom();
+        const bool acrossX = p.x() >= own.left() && p.x() <= own.right();
+        beside[0] += acrossY && p.x() < own.left();
+        beside[1] += acrossX && p.y() < own.top();
+        beside[2] += acrossY && p.x() > own.right();
+        beside[3] += acrossX && p.y() > own.bottom();
+    }
+    const double contrast = Contrast(MostFrequent(markColours), MostFrequent(beneath));
+    qInfo("%s at scale %.1f: part %d,%d %dx%d of a row %dx%d; mark %lld px, %d inside the part, beside it %d/%d/%d/%d "
+          "(left/top/right/bottom), %.2f:1",
+          qPrintable(part), ratio, own.x(), own.y(), own.width(), own.height(), marked.width(), marked.height(),
+          qlonglong(mark.size()), inside, beside[0], beside[1], beside[2], beside[3], contrast);
+    QCOMPARE(inside, 0);
+    // Each side is marked along the part's whole length: at least one device pixel deep.
+    QVERIFY(beside[0] >= own.height() && beside[2] >= own.height());
+    QVERIFY(beside[1] >= own.width() && beside[3] >= own.width());
+    QVERIFY2(contrast >= 3.0, qPrintable(QString::number(contrast)));
 }
 
 QTEST_MAIN(TestCaptions)

@@ -38,9 +38,17 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#if defined(LISTBOX_TEST_WITH_XCB)
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 // Under a real desktop the palette and font come from its platform theme (qt6ct).
@@ -105,6 +113,128 @@ bool Animating(const QObject *part)
 {
     return AnyRunning(part);
 }
+
+// Hands every event of object to a function, while it lives.
+class TEventRecorder : public QObject
+{
+public:
+    TEventRecorder(QObject *object, std::function<void(QEvent *)> record)
+        : FRecord(std::move(record))
+    {
+        object->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        FRecord(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent *)> FRecord;
+};
+
+#if defined(LISTBOX_TEST_WITH_XCB)
+// Key events sent to a window as the X server would hand them, with times of the test's
+// choosing, from a connection and a thread of their own, so that they arrive on a real
+// schedule while the test's loop runs: what no tool that goes through the server's input
+// (XTest, xdotool) can give, a release and a press of one time that come apart.
+class TSentKeys
+{
+public:
+    explicit TSentKeys(WId window)
+        : FWindow(xcb_window_t(window))
+    {
+        FConnection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(FConnection))
+            return;
+        const xcb_setup_t *setup = xcb_get_setup(FConnection);
+        FRoot = xcb_setup_roots_iterator(setup).data->root;
+        // The keycode that gives Space.
+        const uint8_t first = setup->min_keycode;
+        const int count = setup->max_keycode - first + 1;
+        xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
+            FConnection, xcb_get_keyboard_mapping(FConnection, first, uint8_t(count)), nullptr);
+        if (mapping) {
+            const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(mapping);
+            for (int code = 0; code < count && FSpace == 0; ++code)
+                if (syms[code * mapping->keysyms_per_keycode] == 0x20)
+                    FSpace = uint8_t(first + code);
+            std::free(mapping);
+        }
+        FNow = ServerTime();
+    }
+    ~TSentKeys()
+    {
+        if (FThread.joinable())
+            FThread.join();
+        xcb_disconnect(FConnection);
+    }
+    bool Usable() const { return FSpace != 0 && FNow != 0; }
+
+    struct TStep {
+        bool Press;
+        int Time;   // the event's time, ms after the first
+        int WaitMs; // before the next step
+    };
+    // Sends the steps on a thread; Done() once all are sent. Their times lie in the past of the
+    // server's clock (a time ahead of it would make the program's own requests of that time be
+    // ignored later).
+    void Send(const QVector<TStep> &steps)
+    {
+        const xcb_timestamp_t base = FNow - 5000;
+        FThread = std::thread([this, steps, base] {
+            for (const TStep &step : steps) {
+                xcb_key_press_event_t key{};
+                key.response_type = step.Press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+                key.detail = FSpace;
+                key.time = base + xcb_timestamp_t(step.Time);
+                key.root = FRoot;
+                key.event = FWindow;
+                key.same_screen = 1;
+                xcb_send_event(FConnection, 0, FWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&key));
+                xcb_flush(FConnection);
+                std::this_thread::sleep_for(std::chrono::milliseconds(step.WaitMs));
+            }
+            FDone = true;
+        });
+    }
+    bool Done() const { return FDone; }
+
+private:
+    // The server's time now: that of a property change on a window of this connection's own.
+    xcb_timestamp_t ServerTime()
+    {
+        const xcb_window_t probe = xcb_generate_id(FConnection);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, probe, FRoot, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_property(FConnection, XCB_PROP_MODE_APPEND, probe, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+        xcb_flush(FConnection);
+        xcb_timestamp_t time = 0;
+        while (xcb_generic_event_t *event = xcb_wait_for_event(FConnection)) {
+            const bool property = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            if (property)
+                time = reinterpret_cast<xcb_property_notify_event_t *>(event)->time;
+            std::free(event);
+            if (property)
+                break;
+        }
+        xcb_destroy_window(FConnection, probe);
+        xcb_flush(FConnection);
+        return time;
+    }
+
+    xcb_connection_t *FConnection = nullptr;
+    xcb_window_t FWindow;
+    xcb_window_t FRoot = 0;
+    uint8_t FSpace = 0;
+    xcb_timestamp_t FNow = 0;
+    std::thread FThread;
+    std::atomic<bool> FDone{false};
+};
+#endif
 } // namespace
 
 class TestDesktop : public QObject
@@ -129,6 +259,10 @@ private Q_SLOTS:
     void windowCentredWithItsFrame();
     void heldKeyOnAPartOpensOneBoxThatStays_data();
     void heldKeyOnAPartOpensOneBoxThatStays();
+    void spaceOnAButtonClicksOnceWhateverFollows_data();
+    void spaceOnAButtonClicksOnceWhateverFollows();
+    void heldSpaceClicksOnceThoughItsRepeatsComeLate_data();
+    void heldSpaceClicksOnceThoughItsRepeatsComeLate();
 
 private:
     // Rests the pointer on part and waits until it is hovered.
@@ -588,6 +722,154 @@ void TestDesktop::heldKeyOnAPartOpensOneBoxThatStays()
     qInfo("boxes opened: %d", int(boxes.size()));
     QCOMPARE(boxes.size(), 1);
     QVERIFY(openAfterRelease);
+}
+
+void TestDesktop::spaceOnAButtonClicksOnceWhateverFollows_data()
+{
+    // What the user does next, that long after letting Space go on Btn_Add_Items (as xdotool
+    // runs it: keys and pointer through the server's input, the focus given to a window).
+    QTest::addColumn<QString>("follower");
+    QTest::addColumn<int>("afterMs");
+    for (const char *follower : {"Tab", "Shift+Tab", "a", "pointer press", "another window"})
+        for (int after : {0, 5, 20})
+            QTest::addRow("%s %d ms after", follower, after) << QString::fromLatin1(follower) << after;
+}
+
+void TestDesktop::spaceOnAButtonClicksOnceWhateverFollows()
+{
+    // A Space let go on a button clicks it once, before whatever comes next acts: the next
+    // key, a pointer's press or another window taking the keyboard, however soon.
+    if (!RealX() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("needs an X server and xdotool");
+    QFETCH(QString, follower);
+    QFETCH(int, afterMs);
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another window"));
+    other.setAttribute(Qt::WA_ShowWithoutActivating);
+    other.setGeometry(0, 0, 120, 80);
+    if (follower == QLatin1String("another window")) {
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+    }
+    QVERIFY(ShowWithItems(form.get(), 2));
+    if (qEnvironmentVariableIsSet("LISTBOX_TEST_WINDOW_MANAGER"))
+        QTRY_VERIFY(!form->windowHandle()->frameMargins().isNull());
+    QVERIFY(ShowAndActivate(form.get()));
+    TButton *button = form->Button1;
+    TListBox *list = form->ListBox1;
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    QStringList next;
+    if (follower == QLatin1String("Tab"))
+        next = {QStringLiteral("keydown"), QStringLiteral("Tab"), QStringLiteral("keyup"), QStringLiteral("Tab")};
+    else if (follower == QLatin1String("Shift+Tab"))
+        next = {QStringLiteral("keydown"), QStringLiteral("shift+Tab"), QStringLiteral("keyup"), QStringLiteral("shift+Tab")};
+    else if (follower == QLatin1String("a"))
+        next = {QStringLiteral("keydown"), QStringLiteral("a"), QStringLiteral("keyup"), QStringLiteral("a")};
+    else if (follower == QLatin1String("pointer press"))
+        next = {QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mouseup"), QStringLiteral("1")};
+    else
+        next = {QStringLiteral("windowfocus"), QString::number(other.winId())};
+    if (follower == QLatin1String("pointer press")) {
+        // On the first item's band, away from its parts: a press there selects it.
+        const QPoint band = RowOf(list->ItemByIndex(0))->mapToGlobal(QPoint(ItemGeometry::kMarginX + 20, 20));
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                                QString::number(band.x()), QString::number(band.y())}),
+                 0);
+        QTRY_VERIFY(RowOf(list->ItemByIndex(0))->underMouse());
+    }
+    int clicks = 0;
+    bool clickedFirst = true; // the click came before the follower acted
+    connect(button, &TButton::OnClick, this, [&] {
+        ++clicks;
+        if (follower != QLatin1String("another window"))
+            clickedFirst = clickedFirst && QApplication::focusWidget() == button && list->ItemIndex() == -1;
+    });
+    QStringList args{QStringLiteral("keydown"), QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("space"),
+                     QStringLiteral("keyup"), QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("space")};
+    if (afterMs > 0)
+        args << QStringLiteral("sleep") << QString::number(afterMs / 1000.0, 'f', 3);
+    if (next.first().startsWith(QLatin1String("key")))
+        next.insert(3, QStringLiteral("0")), next.insert(3, QStringLiteral("--delay")), next.insert(1, QStringLiteral("0")),
+            next.insert(1, QStringLiteral("--delay"));
+    args << next;
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), args);
+    QVERIFY(xdotool.waitForStarted());
+    QTRY_VERIFY(xdotool.state() == QProcess::NotRunning);
+    QCOMPARE(xdotool.exitCode(), 0);
+    QTRY_COMPARE(clicks, 1);
+    QTest::qWait(100); // no second click comes late
+    QCOMPARE(clicks, 1);
+    QCOMPARE(list->Count(), 4);
+    QVERIFY(!button->isDown());
+    QVERIFY2(clickedFirst, "the next input acted before the click");
+    // And the follower did what it does.
+    if (follower == QLatin1String("Tab"))
+        QTRY_COMPARE(QApplication::focusWidget(), form->Btn_Remove_Item);
+    else if (follower == QLatin1String("Shift+Tab"))
+        QTRY_VERIFY(list->hasFocus());
+    else if (follower == QLatin1String("a"))
+        QCOMPARE(QApplication::focusWidget(), button);
+    else if (follower == QLatin1String("pointer press"))
+        QTRY_COMPARE(list->ItemIndex(), 0);
+    else
+        QTRY_VERIFY(other.isActiveWindow());
+}
+
+void TestDesktop::heldSpaceClicksOnceThoughItsRepeatsComeLate_data()
+{
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("repeat's press 1 ms after its release") << 1;
+    QTest::newRow("repeat's press 3 ms after its release") << 3;
+}
+
+void TestDesktop::heldSpaceClicksOnceThoughItsRepeatsComeLate()
+{
+    // Space held on a button: each of the server's repeats is a release and a press of one
+    // time, and when the press reaches the program a moment after the release, Qt cannot mark
+    // the pair as a repeat. The button still clicks once, when the key is let go.
+#if !defined(LISTBOX_TEST_WITH_XCB)
+    QSKIP("needs libxcb");
+#else
+    if (!RealX())
+        QSKIP("needs an X server");
+    QFETCH(int, gapMs);
+    QVERIFY(ShowWithItems(form.get(), 2));
+    TButton *button = form->Button1;
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    int clicks = 0;
+    connect(button, &TButton::OnClick, this, [&clicks] { ++clicks; });
+    // How many releases came unmarked, besides the last: whether the run showed the case at all
+    // (when the program is slow to read, the press is there with its release and Qt marks both).
+    int unmarked = 0;
+    TEventRecorder releases(button, [&unmarked](QEvent *event) {
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            ++unmarked;
+    });
+    int expected = 2;
+    for (int run = 0; run < 3 && unmarked < 2; ++run) {
+        unmarked = 0;
+        // Pressed, then ten repeats 33 ms apart (30 a second, as desktops set it), let go.
+        QVector<TSentKeys::TStep> steps{{true, 0, 100}};
+        int time = 600;
+        for (int repeat = 0; repeat < 10; ++repeat, time += 33)
+            steps << TSentKeys::TStep{false, time, gapMs} << TSentKeys::TStep{true, time, 33 - gapMs};
+        steps << TSentKeys::TStep{false, time, 0};
+        TSentKeys keys(form->winId());
+        QVERIFY(keys.Usable());
+        keys.Send(steps);
+        QTRY_VERIFY(keys.Done());
+        QTRY_COMPARE(clicks, run + 1);
+        QTest::qWait(100);
+        QCOMPARE(clicks, run + 1);
+        QCOMPARE(form->ListBox1->Count(), expected += 2);
+        QVERIFY(!button->isDown());
+    }
+    qInfo("releases unmarked in the last run: %d of 11", unmarked);
+    QVERIFY2(unmarked >= 2, "every repeat came marked: the case was not shown");
+#endif
 }
 
 QTEST_MAIN(TestDesktop)

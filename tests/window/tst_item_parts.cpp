@@ -369,7 +369,8 @@ void TestItemParts::wheelBackBuildsAndShowsNoRow()
         QCOMPARE(row->Item(), shows[row]);
 }
 
-// A press on the part of a row that the view shows only in part brings the whole row in.
+// A press on the part of a row that the view shows only in part brings the whole row in,
+// once the double-click time has passed (tst_presses: what moves under the pointer meanwhile).
 void TestItemParts::clickOnPartlyVisibleRowScrollsItIn()
 {
     TTemplatedList fixture(349, 20);
@@ -381,7 +382,7 @@ void TestItemParts::clickOnPartlyVisibleRowScrollsItIn()
     const QPoint inStrip(ItemGeometry::kMarginX + ItemGeometry::kPictureWidth + 20, 20);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, inStrip);
     QCOMPARE(list.ItemIndex(), 0);
-    QCOMPARE(list.verticalScrollBar()->value(), 0);
+    QTRY_COMPARE(list.verticalScrollBar()->value(), 0);
 }
 
 // The current item's focus mark lies inside its row's fill: the row's first and last lines
