@@ -111,9 +111,10 @@ void TestAccessibility::rolesNamesAndActions_data()
     // as its hint, which is the button's description.
     QTest::newRow("add button") << "Button1" << QAccessible::PushButton << "Btn_Add_Items" << "Btn_Add_Items" << pressAndFocus;
     QTest::newRow("remove button") << "Btn_Remove_Item" << QAccessible::PushButton << "Btn_Remove_Item" << "Btn_Remove_Item" << pressAndFocus;
+    // A list whose items all have rows is counted by a reader: its description is its hint.
     QTest::newRow("list, named by its caption") << "ListBox1" << QAccessible::List << "My ListBox items"
                           << "This will be the TIP for ListBox at general..." << QStringList{QAccessibleActionInterface::setFocusAction()};
-    QTest::newRow("item") << "item" << QAccessible::ListItem << "$item" << "" << press;
+    QTest::newRow("item, with its place") << "item" << QAccessible::ListItem << "$item" << "item 1 of 2" << press;
     QTest::newRow("name band, not wired") << "item/LbTextOnTop" << QAccessible::StaticText << "$item" << "" << none;
     QTest::newRow("middle label, a button once wired") << "item/LbBetweenDiskAndFolder" << QAccessible::Button << "Click me!" << labelHint << press;
     QTest::newRow("diskette") << "item/ImgDiskette" << QAccessible::Graphic << "Diskette" << imageHint << press;
@@ -180,11 +181,12 @@ void TestAccessibility::imageNameFallbacks()
 void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
 {
     // Ten items 100 high in a list 311 high: most of them are out of view, and no widget or
-    // accessible object stands for them; the list tells how many there are.
+    // accessible object stands for them; the list's description tells how many there are, and
+    // each row's where its item is, as a reader speaks them.
     QVERIFY(ShowWithItems(FForm.get(), 10));
     TListBox *list = FForm->ListBox1;
     QAccessibleInterface *listIface = InterfaceOf(list);
-    QCOMPARE(listIface->text(QAccessible::Help), QStringLiteral("10 items"));
+    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("10 items. ") + list->Hint());
 
     // The children: the rows in list order, every item on screen and the current one among
     // them, and no more than a screenful on either side of the view.
@@ -198,6 +200,8 @@ void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
             QCOMPARE(child->parent(), listIface);
             QCOMPARE(listIface->indexOfChild(child), i);
             QCOMPARE(child->text(QAccessible::Name), row->Item()->Name());
+            QCOMPARE(child->text(QAccessible::Description),
+                     QStringLiteral("item %1 of %2").arg(row->Item()->Index() + 1).arg(list->Count()));
             const bool shown = IsShown(row->Item());
             QCOMPARE(child->state().offscreen, !shown);
             QCOMPARE(child->rect().isEmpty(), !shown);
@@ -246,17 +250,24 @@ void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
     if (QTest::currentTestFailed())
         return;
 
-    // Taking an item out closes the gap, and no row stands for it any more.
+    // Taking an item out closes the gap, and no row stands for it any more; the numbers are
+    // right at once, for the rows below it too (the current item's among them).
     list->ScrollToItem(0);
     Settle();
+    QAccessibleInterface *third = InterfaceOf(list->ItemByIndex(2)->Row());
     TListBoxItem *removed = list->ItemByIndex(1);
     list->RemoveObject(removed);
     QVERIFY(!removed->Row());
     for (int i = 0; i < listIface->childCount(); ++i)
         QVERIFY(listIface->child(i)->text(QAccessible::Name) != removed->Name());
+    QCOMPARE(third->text(QAccessible::Description), QStringLiteral("item 2 of 9"));
+    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("9 items. ") + list->Hint());
     Settle();
     checkRows({0, 1, 2, 3});
-    QCOMPARE(listIface->text(QAccessible::Help), QStringLiteral("9 items"));
+    // Adding counts at once as well.
+    QVERIFY(AddItemsByClicks(FForm.get(), 2));
+    QCOMPARE(third->text(QAccessible::Description), QStringLiteral("item 2 of 11"));
+    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("11 items. ") + list->Hint());
 }
 
 void TestAccessibility::pressOnItemSelectsItAndScrollsItIntoView()
