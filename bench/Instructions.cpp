@@ -1,4 +1,5 @@
 #include "Instructions.h"
+#include "Targets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,44 +159,35 @@ bool ReportInstructions(const QMap<QString, double> &counts, int n)
               .arg(Fixed(c(QStringLiteral("start.ours")) / 1e6, 2), Fixed(c(QStringLiteral("start.bare_text")) / 1e6, 2),
                    Fixed(c(QStringLiteral("start.bare")) / 1e6, 2), Fixed(c(QStringLiteral("start.stock_content")) / 1e6, 2)));
 
-    // Guard: for a target not met yet, the ratio it must not pass meanwhile (today's figure
-    // and a margin), so that the check still fails on a change that makes it worse. 0: none.
-    struct TTarget {
-        const char *Name;
-        double Value;
-        double Limit;
-        double Guard;
+    // The figures of the instruction targets (Targets.cpp), by name.
+    auto of = [&](const char *interaction, const char *yardstick) {
+        return ratio(c(QStringLiteral("ours.") + QLatin1String(interaction)),
+                     c(QLatin1String(yardstick) + QLatin1Char('.') + QLatin1String(interaction)));
     };
-    const TTarget targets[] = {
-        {"click_limitcount", ratio(c(QStringLiteral("ours.click")), c(QStringLiteral("limit+count.click"))), 1.15, 0},
-        {"wheel_delegate", ratio(c(QStringLiteral("ours.wheel")), c(QStringLiteral("delegate.wheel"))), 1.2, 0},
-        {"resize_delegate", ratio(c(QStringLiteral("ours.resize")), c(QStringLiteral("delegate.resize"))), 1.2, 0},
-        {"page_delegate", ratio(c(QStringLiteral("ours.page")), c(QStringLiteral("delegate.page"))), 1.2, 0},
-        {"updown_delegate", ratio(c(QStringLiteral("ours.key")), c(QStringLiteral("delegate.key"))), 1.2, 0},
-        // The delegate's view removes its current row and writes both status lines, as ours.
-        {"remove_delegate", ratio(c(QStringLiteral("ours.remove")), c(QStringLiteral("delegate.remove"))), 1.2, 0},
-        // Stock widgets showing what the window shows at start need about 1.13 times the one
-        // bold line: that ratio is held against them instead, and this one may not grow.
-        // Both captions need 8.5 pt to stay clear of the style's margins and the focus mark
-        // (at 9 pt neither fits at the tightest spacing that still reads as normal text, 95 %),
-        // where stock buttons draw them at 9 pt whatever their room: that font engine and its
-        // glyphs cost about 2.6 M instructions, 1.052 of the stock window; the look is kept.
-        {"firstframe_text", ratio(c(QStringLiteral("start.ours")), c(QStringLiteral("start.bare_text"))), 1.1, 1.21},
-        {"firstframe_stock", ratio(c(QStringLiteral("start.ours")), c(QStringLiteral("start.stock_content"))), 1.05, 1.07},
+    const QMap<QString, double> figures{
+        {QStringLiteral("click_limitcount"), of("click", "limit+count")},
+        {QStringLiteral("wheel_delegate"), of("wheel", "delegate")},
+        {QStringLiteral("resize_delegate"), of("resize", "delegate")},
+        {QStringLiteral("page_delegate"), of("page", "delegate")},
+        {QStringLiteral("updown_delegate"), of("key", "delegate")},
+        {QStringLiteral("remove_delegate"), of("remove", "delegate")},
+        {QStringLiteral("firstframe_text"), ratio(c(QStringLiteral("start.ours")), c(QStringLiteral("start.bare_text")))},
+        {QStringLiteral("firstframe_stock"),
+         ratio(c(QStringLiteral("start.ours")), c(QStringLiteral("start.stock_content")))},
     };
     bool holds = true;
     QString summary;
     Print(QStringLiteral("Instruction targets"));
-    for (const TTarget &t : targets) {
-        const bool met = t.Value > 0 && t.Value <= t.Limit;
-        const bool ok = met || (t.Guard > 0 && t.Value > 0 && t.Value <= t.Guard);
-        holds = holds && ok;
-        const QString verdict = met  ? QStringLiteral("holds")
-                                : ok ? QStringLiteral("MISSED (not yet met; fails above %1)").arg(t.Guard)
-                                     : QStringLiteral("MISSED");
-        Print(QStringLiteral("  %1 %2 <= %3  %4").arg(QLatin1String(t.Name), -18).arg(Fixed(t.Value, 3), 8).arg(t.Limit)
-                  .arg(verdict));
-        summary += QStringLiteral(" %1=%2").arg(QLatin1String(t.Name), Fixed(t.Value, 3));
+    for (const TTarget &t : Targets()) {
+        if (t.JudgedBy != TJudgedBy::Instructions)
+            continue;
+        const double value = figures.value(QLatin1String(t.Name));
+        // A ratio that could not be taken (0) fails.
+        const TVerdict verdict = value > 0 ? Judge(t, value) : TVerdict::Missed;
+        holds = holds && verdict != TVerdict::Missed;
+        Print(QStringLiteral("  %1 %2 %3  %4").arg(QLatin1String(t.Name), -18).arg(Fixed(value, 3), 8)
+                  .arg(QStringLiteral("<= %1").arg(t.Limit), -6).arg(VerdictText(t, verdict)));
+        summary += QStringLiteral(" %1=%2").arg(QLatin1String(t.Name), Fixed(value, 3));
     }
     Print(QStringLiteral("instructions:") + summary);
     return holds;

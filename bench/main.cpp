@@ -6,6 +6,7 @@
 #include "Counts.h"
 #include "Instructions.h"
 #include "Probes.h"
+#include "Targets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -743,22 +744,24 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
     const double D = ratio(med(removedKey(c.RemovedMany, "cycle_ns")), med(removedKey(c.RemovedFew, "cycle_ns")));
     const double L = ratio(perItemUs("ours", c.LimitN), perItemUs("limit+count", c.LimitN));
 
-    struct TTarget {
-        const char *Name;
-        double Value;
-        double Limit;
-    };
-    const TTarget targets[] = {
-        {"limit_ratio_10k", R, 1.3}, {"growth_20k_10k", G, 2.2}, {"flat_last_first", F, 1.5},
-        {"peer_ratio_5k", P, 0.05},  {"rss_ratio_10k", M, 1.2},  {"idle_wakeups", W, 0.0},
-        {"startup_ratio", S, 1.1},   {"interaction_growth", interactionGrowth, 1.3},
-        {"endhome_step_ratio", endHomeStep, 2.0}, {"removed_growth", D, 1.3},
-        {"limitcount_ratio_10k", L, 1.1},
-        {"heap_item_10k", med(QStringLiteral("mem.all")), 1500},
-        {"heap_item_100k", med(QStringLiteral("large.all")), 1500},
-        {"million_last_first", hugeFlat, 1.3},
-        {"million_peak_gb", hugePeakGb, 2.0},
-        {"atspi_answer_s", atspiWorst, 0.5},
+    // The figures of the summary's targets (Targets.cpp), by name.
+    const QMap<QString, double> figures{
+        {QStringLiteral("limit_ratio_10k"), R},
+        {QStringLiteral("growth_20k_10k"), G},
+        {QStringLiteral("flat_last_first"), F},
+        {QStringLiteral("peer_ratio_5k"), P},
+        {QStringLiteral("rss_ratio_10k"), M},
+        {QStringLiteral("idle_wakeups"), W},
+        {QStringLiteral("startup_ratio"), S},
+        {QStringLiteral("interaction_growth"), interactionGrowth},
+        {QStringLiteral("endhome_step_ratio"), endHomeStep},
+        {QStringLiteral("removed_growth"), D},
+        {QStringLiteral("limitcount_ratio_10k"), L},
+        {QStringLiteral("heap_item_10k"), med(QStringLiteral("mem.all"))},
+        {QStringLiteral("heap_item_100k"), med(QStringLiteral("large.all"))},
+        {QStringLiteral("million_last_first"), hugeFlat},
+        {QStringLiteral("million_peak_gb"), hugePeakGb},
+        {QStringLiteral("atspi_answer_s"), atspiWorst},
     };
     Print(QString());
     Print(QStringLiteral("limit+count is the limit writing a count line after each step, as the window does: "
@@ -777,22 +780,26 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
         notTaken[QStringLiteral("atspi_answer_s")] = c.Quick         ? QStringLiteral("not run")
                                                      : atspiFailed ? QStringLiteral("failed")
                                                                    : QStringLiteral("not measured");
-    auto shown = [&](const TTarget &t, int decimals) {
+    auto shown = [&](const char *target, int decimals) {
+        const TTarget &t = Target(target);
         const QString name = QLatin1String(t.Name);
+        const double value = figures.value(name);
         if (notTaken.contains(name))
             return QStringLiteral("-");
         if (name == QLatin1String("atspi_answer_s") && atspiOver)
-            return QLatin1Char('>') + Fixed(t.Value, 1);
-        return Fixed(t.Value, t.Limit >= 100 ? 0 : decimals);
+            return QLatin1Char('>') + Fixed(value, 1);
+        return Fixed(value, t.Limit >= 100 ? 0 : decimals);
     };
-    for (const TTarget &t : targets) {
+    for (const TTarget &t : Targets()) {
+        if (t.JudgedBy != TJudgedBy::Summary)
+            continue;
         const QString name = QLatin1String(t.Name);
+        const bool over = name == QLatin1String("atspi_answer_s") && atspiOver;
         const QString verdict = c.Quick                 ? QString()
                                 : notTaken.contains(name) ? notTaken[name]
-                                : t.Value <= t.Limit && !(name == QLatin1String("atspi_answer_s") && atspiOver)
-                                    ? QStringLiteral("holds")
-                                    : QStringLiteral("MISSED");
-        Print(QStringLiteral("  %1 %2 <= %3  %4").arg(name, -21).arg(shown(t, 3), 8).arg(t.Limit).arg(verdict));
+                                : over                    ? QStringLiteral("MISSED")
+                                                          : VerdictText(t, Judge(t, figures.value(name)));
+        Print(QStringLiteral("  %1 %2 %3  %4").arg(name, -21).arg(shown(t.Name, 3), 8).arg(TargetText(t), -8).arg(verdict));
     }
     Print(QString());
     Print(QStringLiteral("summary: limit_ratio_10k=%1 growth_20k_10k=%2 flat_last_first=%3 peer_ratio_5k=%4 "
@@ -801,8 +808,8 @@ void Report(const TConfig &c, const TSamples &s, const QVector<TPlatform> &platf
                          "million_last_first=%14 million_peak_gb=%15 atspi_answer_s=%16")
               .arg(Fixed(R, 3), Fixed(G, 3), Fixed(F, 3), Fixed(P, 4), Fixed(M, 3), QString::number(W, 'g', 4),
                    Fixed(S, 3), Fixed(interactionGrowth, 3), Fixed(endHomeStep, 3))
-              .arg(Fixed(D, 3), Fixed(L, 3), shown(targets[11], 0), shown(targets[12], 0), shown(targets[13], 3),
-                   shown(targets[14], 2), shown(targets[15], 2)));
+              .arg(Fixed(D, 3), Fixed(L, 3), shown("heap_item_10k", 0), shown("heap_item_100k", 0),
+                   shown("million_last_first", 3), shown("million_peak_gb", 2), shown("atspi_answer_s", 2)));
 }
 
 int RunChildMode(int argc, char **argv)
@@ -849,6 +856,8 @@ int main(int argc, char *argv[])
             quick = true;
         } else if (std::strcmp(argv[i], "--instructions") == 0) {
             instructionsOnly = true;
+        } else if (std::strcmp(argv[i], "--check-targets") == 0 && i + 1 < argc) {
+            return CheckTargetsReadme(QString::fromLocal8Bit(argv[i + 1])) ? 0 : 1;
         } else if (std::strcmp(argv[i], "--screen-reader") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             screenReaderN = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--ours-only") == 0) {
@@ -863,7 +872,8 @@ int main(int argc, char *argv[])
                                  "                  the exit code is non-zero when one passes its target\n"
                                  "  --screen-reader N  only the screen reader's answers, at N items, once each;\n"
                                  "                  the exit code is non-zero when one could not be taken\n"
-                                 "  --ours-only     with --screen-reader: ours alone, not the delegate list\n");
+                                 "  --ours-only     with --screen-reader: ours alone, not the delegate list\n"
+                                 "  --check-targets README  compares the README's table of targets with the bench's\n");
             return 2;
         }
     }
@@ -915,8 +925,9 @@ int main(int argc, char *argv[])
     if (!quick) {
         std::fprintf(stderr, "bench: instruction counts under callgrind, %d items\n", config.BigN);
         bool failed = false;
-        ReportInstructions(CountInstructions(config.BigN, kInstructionsReps, failed), config.BigN);
-        gFailed = gFailed || failed;
+        const bool holds = ReportInstructions(CountInstructions(config.BigN, kInstructionsReps, failed), config.BigN);
+        // As bench.instructions: a ratio past its target (or its guard) fails the run.
+        gFailed = gFailed || failed || !holds;
     }
     return gFailed ? 1 : 0;
 }

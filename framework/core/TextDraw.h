@@ -14,6 +14,12 @@ class QPainter;
 // not shape it again, where QPainter shapes and lays out every text on every paint. Texts whose
 // look depends on more than their layout (tabs, mnemonics, justification, a painter that is
 // not left to right, a decorated font) are handed to QPainter as they are.
+//
+// Qt version: the placement (line breaking, the line width of an unwrapped text, alignment,
+// leading spaces, which lines a clipping rect shows) is that of QPainter::drawText in Qt 6.4,
+// the version this program is built and tested with, and is exact for it only: Qt may change
+// it in any release. tests/window/tst_text.cpp compares the two pixel for pixel, and is what
+// to run first on another Qt; where it fails, the layout here must follow that Qt's.
 void DrawText(QPainter &painter, const QRectF &rect, int flags, const QString &text);
 
 // What QFontMetricsF(font).boundingRect(QRectF(QPointF(), box), flags, text).size() gives,

@@ -114,7 +114,7 @@ TStyleResource TStylePool::FindResource(const QString &name, const QWidget *cont
     // A window's style book registers what it holds, like every style book does.
     if (control)
         if (const auto *form = qobject_cast<const TForm *>(control->window()))
-            if (const auto *book = qobject_cast<const QObject *>(form->StyleBook()))
+            if (const QObject *book = form->StyleBook())
                 if (TStyleResource found = FindRegistered(name, book))
                     return found;
     if (TStyleResource found = State().PlatformStyle.value(name))

@@ -9,16 +9,19 @@ end, no sooner than a quiet while after the last change (MIN_QUIET) and no later
 MAX_DELAY after it, and never again while nothing changes. A burst of an add and two removals,
 which ends on the count announced last, is not announced at all: that count was said once.
 
-Usage: announcements.py <program> <artifact dir>   (run by run-e2e.sh, inside a session bus)
+Usage: announcements.py <program> <artifact dir>   (CTest's e2e.announce; on a desktop of its own,
+       tests/e2e/harness.py)
 """
 
 import os
 import subprocess
-import sys
 import time
 
 import pyatspi
 from gi.repository import GLib
+
+import harness
+from harness import Failure, find, pump, pump_for
 
 TIMEOUT = 30  # seconds the program may take to start or to take in a burst on a busy machine
 MIN_QUIET = 0.2  # seconds without a change before an announcement: the burst is over
@@ -34,10 +37,6 @@ BURSTS = [
     ("presses 0.12 s apart", 8, 120),
     ("200 presses at about 100 a second", 200, 10),
 ]
-
-
-class Failure(Exception):
-    pass
 
 
 class Heard:
@@ -65,40 +64,8 @@ class Heard:
             pass
 
 
-def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
 def wait_for(what, probe, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        pump()
-        try:
-            found = probe()
-        except GLib.GError:
-            found = None
-        if found:
-            return found
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(0.005)
-
-
-def pump_for(seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        pump()
-        time.sleep(0.005)
-
-
-def children(acc):
-    return [c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None]
-
-
-def find(root, role, name):
-    return pyatspi.findDescendant(root, lambda a: a is not None and a.getRole() == role and a.name == name)
+    return harness.wait_for(what, probe, timeout, step=0.005)
 
 
 def check_burst(what, changes, announcements, expected, presses):
@@ -131,10 +98,6 @@ def check_burst(what, changes, announcements, expected, presses):
     return quiet
 
 
-def key(*names, delay=0):
-    subprocess.run(["xdotool", "key", "--delay", str(delay), *names], check=True, timeout=30)
-
-
 def wait_quiet(heard, since):
     """Pumps until the count line has not changed for the longest allowed delay, and then for a
     while more."""
@@ -143,7 +106,7 @@ def wait_quiet(heard, since):
         time.sleep(0.005)
 
 
-def run_back_to_said(heard, window, count):
+def run_back_to_said(desktop, heard, window, count):
     """From Btn_Add_Items, with an item of the list current: an add, a removal, the next item made
     current and removed too, all within the program's wait; the count is back where it was
     announced last. Nothing may be announced. Tried again when the machine was too slow for the
@@ -182,7 +145,7 @@ def run_back_to_said(heard, window, count):
                 raise Failure("the removal button lost the focus")
             # Back to the add button with an item current: Shift+Tab twice into the list, Down,
             # Tab past the parts.
-            key("shift+Tab", "shift+Tab", "Down", "Tab", "Tab", "Tab", "Tab", delay=100)
+            desktop.xdotool("key", "--delay", 100, "shift+Tab", "shift+Tab", "Down", "Tab", "Tab", "Tab", "Tab")
             wait_quiet(heard, time.monotonic())
             count = int(heard.changes[-1][1][len(COUNT):])
             said = COUNT + str(count)
@@ -198,24 +161,19 @@ def run_back_to_said(heard, window, count):
     raise Failure("three attempts at a burst of an add and two removals were each too slow to be one burst")
 
 
-def run(program, artifacts):
+def run(desktop, program, artifacts):
     heard = Heard()
     pyatspi.Registry.registerEventListener(heard.on_name, "object:property-change:accessible-name")
     pyatspi.Registry.registerEventListener(heard.on_showing, "object:state-changed:showing")
-    log = open(os.path.join(artifacts, "announcements-program.log"), "w")
-    process = subprocess.Popen([program], stdout=log, stderr=subprocess.STDOUT)
+    process = harness.Program(program, os.path.join(artifacts, "announcements-program.log"))
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
-        app = wait_for("the program on the accessibility bus",
-                       lambda: next((a for a in children(desktop) if a.name == "listbox-items"), None))
-        window = wait_for("the window Form2", lambda: next(
-            (w for w in children(app) if w.name == "Form2" and w.getState().contains(pyatspi.STATE_SHOWING)), None))
+        process.application(TIMEOUT)
+        window = process.window("Form2", TIMEOUT)
         wait_for("the count line", lambda: find(window, pyatspi.ROLE_LABEL, COUNT + "0"))
         button = find(window, pyatspi.ROLE_PUSH_BUTTON, "Btn_Add_Items")
-        subprocess.run(["xdotool", "search", "--sync", "--name", "^Form2$", "windowfocus", "--sync"],
-                       check=True, timeout=30)
+        desktop.focus_window("Form2")
         # From the list, which has the focus at start, Tab goes to the button.
-        subprocess.run(["xdotool", "key", "Tab"], check=True, timeout=30)
+        desktop.xdotool("key", "Tab")
         wait_for("Btn_Add_Items to take the focus", lambda: button.getState().contains(pyatspi.STATE_FOCUSED))
         pump_for(AFTERWARDS)
         if heard.announcements:
@@ -247,28 +205,12 @@ def run(program, artifacts):
 
         # Into the list and onto its first item, then back to the add button past its parts: no
         # count changes on the way.
-        key("shift+Tab", "Down", "Tab", "Tab", "Tab", "Tab", delay=100)
+        desktop.xdotool("key", "--delay", 100, "shift+Tab", "Down", "Tab", "Tab", "Tab", "Tab")
         wait_for("Btn_Add_Items to take the focus again", lambda: button.getState().contains(pyatspi.STATE_FOCUSED))
-        run_back_to_said(heard, window, count)
+        run_back_to_said(desktop, heard, window, count)
     finally:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-        log.close()
-
-
-def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    try:
-        run(sys.argv[1], sys.argv[2])
-    except Failure as failure:
-        print("FAIL:", failure)
-        sys.exit(1)
-    print("PASS")
+        process.stop()
 
 
 if __name__ == "__main__":
-    main()
+    harness.main_on_desktop(run, __doc__, "announcements")

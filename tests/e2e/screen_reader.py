@@ -8,7 +8,8 @@ other count; at 20 and 2 000 items, entering the list must tell its length, and 
 where-am-I the place of the current item in it, also after adds and removals.
 
 Usage: screen_reader.py <program> <artifact dir> [--explore KEY...]
-       (run by run-screen-reader.sh, inside a private X server and session bus)
+       (CTest's e2e.screen-reader; on a desktop of its own with a window manager,
+       tests/e2e/harness.py)
 With --explore, the keys are pressed one by one and what Orca says after each is printed,
 nothing is checked.
 """
@@ -16,13 +17,13 @@ nothing is checked.
 import os
 import pty
 import re
-import shutil
 import subprocess
-import sys
-import tempfile
 import threading
 import time
 import tty
+
+import harness
+from harness import Failure
 
 TIMEOUT = 30  # seconds Orca and the program may take for any one step on a busy machine
 QUIET = 1.5  # seconds without new speech after which a step has said all it will say
@@ -31,10 +32,6 @@ LONG_LIST = 2000  # items of the run on a long list, filled by fast presses of S
 # (a key is heard after about 0.2 s).
 LONG_TIMEOUT = 90
 COUNT = r"ListBox Item\(s\): (\d+)"
-
-
-class Failure(Exception):
-    pass
 
 
 class Speech:
@@ -136,7 +133,6 @@ class Session:
             os.remove(self.debug_file)  # a file of an earlier run would look like this one's
         prefs = os.path.join(work, "orca-prefs")
         os.makedirs(prefs)
-        self.orca_log = open(os.path.join(artifacts, "orca.log"), "w")
         self.program_log = open(os.path.join(artifacts, "screen-reader-program.log"), "w")
         # Speech is off: Orca still writes every utterance to its debug file, and starts no
         # speech server that would outlive the run.
@@ -147,21 +143,20 @@ class Session:
         tty.setraw(slave)
         self.copier = threading.Thread(target=copy_lines, args=(master, self.debug_file), daemon=True)
         self.copier.start()
-        self.orca = subprocess.Popen(["orca", "--user-prefs", prefs, "--disable", "speech",
-                                      "--debug-file", f"/dev/fd/{slave}"],
-                                     stdout=self.orca_log, stderr=subprocess.STDOUT, pass_fds=[slave])
+        self.orca = harness.Process(["orca", "--user-prefs", prefs, "--disable", "speech",
+                                     "--debug-file", f"/dev/fd/{slave}"],
+                                    os.path.join(artifacts, "orca.log"), pass_fds=[slave])
         os.close(slave)
         self.program = None
         self.program_path = program
 
     def start_program(self):
         self.speech.set_mark()
-        self.program = subprocess.Popen([self.program_path], stdout=self.program_log, stderr=subprocess.STDOUT)
+        self.program = harness.Program(self.program_path, self.program_log)
 
     def stop_program(self):
         if self.program is not None:
-            self.program.terminate()
-            self.program.wait(timeout=10)
+            self.program.stop()
             self.program = None
 
     def orca_ready(self):
@@ -179,16 +174,8 @@ class Session:
         raise Failure("Orca did not come up")
 
     def close(self):
-        for process in (self.program, self.orca):
-            if process is None or process.poll() is not None:
-                continue
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-        self.orca_log.close()
+        self.stop_program()
+        self.orca.stop()
         self.program_log.close()
 
 
@@ -371,37 +358,27 @@ def explore(session, keys):
         print(f"{name}:", session.speech.settle())
 
 
-def main():
-    args = sys.argv[1:]
-    if len(args) < 2:
-        sys.exit(__doc__)
-    program, artifacts = args[0], args[1]
-    exploring = len(args) > 2 and args[2] == "--explore"
+def run(program, artifacts, *explore_keys):
+    exploring = explore_keys[:1] == ("--explore",)
     others = other_orcas()
     if others:
         # Orca refuses to start beside another, and replacing it would end the user's reader.
-        print(f"SKIP: another Orca of this user runs (pid {', '.join(others)}); not starting a second")
-        sys.exit(77)
-    os.makedirs(artifacts, exist_ok=True)
-    work = tempfile.mkdtemp()
-    session = Session(program, artifacts, work)
-    try:
-        session.orca_ready()
-        if exploring:
-            explore(session, args[3:])
-        else:
-            run_checks(session)
-            run_long_list(session)
-    except Failure as failure:
-        print("FAIL:", failure)
-        subprocess.run(["import", "-window", "root", os.path.join(artifacts, "screen-reader-failure.png")],
-                       timeout=30)
-        sys.exit(1)
-    finally:
-        session.close()
-        shutil.rmtree(work, ignore_errors=True)
-    print("PASS")
+        raise harness.Skip(f"another Orca of this user runs (pid {', '.join(others)}); not starting a second")
+    with harness.Desktop(artifacts, "screen-reader", window_manager=True) as desktop:
+        session = Session(program, artifacts, desktop.work)
+        try:
+            session.orca_ready()
+            if exploring:
+                explore(session, explore_keys[1:])
+            else:
+                run_checks(session)
+                run_long_list(session)
+        except Failure:
+            desktop.screenshot(os.path.join(artifacts, "screen-reader-failure.png"))
+            raise
+        finally:
+            session.close()
 
 
 if __name__ == "__main__":
-    main()
+    harness.main(run, __doc__, max_args=None)

@@ -16,23 +16,28 @@ that a modal box blocks too. Under weston, which draws none, Qt does: a box's ti
 whole in it, and the window's close is its close button, which takes no click while a box
 blocks the window; the test checks that such a click is dropped, then closes after the box.
 
-Usage: wayland.py <program> <artifact dir> sway|weston   (run by run-wayland.sh)
+The compositor runs on its X11 backend inside a private X server (tests/e2e/harness.py), where
+xdotool moves and clicks the pointer and import takes the screenshots; where it cannot run at
+all, the test is skipped.
+
+Usage: wayland.py <program> <artifact dir> sway|weston   (CTest's e2e.wayland.*)
 """
 
+import glob
 import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import time
 
-import e2e
 import pyatspi
 
-TIMEOUT = e2e.TIMEOUT
-Failure = e2e.Failure
+import harness
+from harness import Failure, run_tool
+
+TIMEOUT = harness.TIMEOUT
 
 # Qt's own title bar (bradient), as it is drawn under weston: frame margins, and the title's
 # clip, which ends 5 px left of the three buttons at the right.
@@ -46,10 +51,6 @@ STARTED = time.monotonic()
 
 def say(line):
     print(f"[{time.monotonic() - STARTED:5.1f} s] {line}", flush=True)
-
-
-def run_tool(args):
-    return subprocess.run(args, capture_output=True, text=True, timeout=30, check=True).stdout
 
 
 def screen_size():
@@ -173,50 +174,24 @@ class Session:
     # The program, and what the reader and the compositor see of it.
 
     def start(self, log_name):
-        self.log = open(os.path.join(self.artifacts, f"wayland-{self.compositor.name}-{log_name}.log"), "w")
-        self.process = subprocess.Popen([self.program], stdout=self.log, stderr=subprocess.STDOUT,
-                                        start_new_session=True)
-        desktop = pyatspi.Registry.getDesktop(0)
-
-        def on_bus():
-            if self.process.poll() is not None:
-                raise Failure(f"the program ended with exit code {self.process.returncode} before it showed "
-                              f"(its log: {self.log.name})")
-            return next((a for a in e2e.children(desktop)
-                         if a.name == "listbox-items" and self.pid_of(a) == self.process.pid), None)
-        self.app = e2e.wait_for("the program on the accessibility bus", on_bus)
-        self.window = e2e.wait_for("the window Form2", lambda: next(
-            (w for w in e2e.children(self.app) if w.name == "Form2" and w.getState().contains(pyatspi.STATE_SHOWING)),
-            None))
+        self.process = harness.Program(
+            self.program, os.path.join(self.artifacts, f"wayland-{self.compositor.name}-{log_name}.log"))
+        self.app = self.process.application()
+        self.window = self.process.window("Form2")
         self.on_screen("Form2")
-
-    @staticmethod
-    def pid_of(accessible):
-        try:
-            return accessible.get_process_id()
-        except Exception:
-            return None
 
     def wait_for_exit(self):
         """The program's exit code, the bus's messages delivered meanwhile as every other wait
         of the test delivers them."""
-        deadline = time.monotonic() + TIMEOUT
-        while self.process.poll() is None:
-            if time.monotonic() > deadline:
-                raise subprocess.TimeoutExpired(self.program, TIMEOUT)
-            e2e.pump()
-            time.sleep(0.05)
-        return self.process.returncode
+        code = self.process.wait(TIMEOUT, pumping=True)
+        if code is None:
+            raise subprocess.TimeoutExpired(self.program, TIMEOUT)
+        return code
 
     def stop(self):
         if self.process is not None:
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.process.wait()
+            self.process.stop()
             self.process = None
-            self.log.close()
 
     def on_screen(self, title):
         """The compositor's window of that title, once it has one (which makes it a Wayland
@@ -224,7 +199,7 @@ class Session:
         def probe():
             found = [w for w in self.compositor.windows() if w.title == title]
             return found[0] if len(found) == 1 else None
-        return e2e.wait_for(f"the compositor's window {title!r}", probe)
+        return harness.wait_for(f"the compositor's window {title!r}", probe)
 
     def content_origin(self, title, accessible_window):
         """Screen position of the Qt window's (0, 0). A Wayland client knows nothing of where it
@@ -245,18 +220,15 @@ class Session:
         return ox + x, oy + y, w, h
 
     def label(self, text):
-        return e2e.find(self.window, pyatspi.ROLE_LABEL, text)
+        return harness.find(self.window, pyatspi.ROLE_LABEL, text)
 
     def button(self, name):
-        return e2e.find(self.window, pyatspi.ROLE_PUSH_BUTTON, name)
+        return harness.find(self.window, pyatspi.ROLE_PUSH_BUTTON, name)
 
     # The message box.
 
     def read_box(self, expected, name):
-        box = e2e.wait_for(f'the message "{expected}"', lambda: e2e.open_box(self.app))
-        texts = [a.name for a in pyatspi.findAllDescendants(box, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name)]
-        if texts != [expected]:
-            raise Failure(f'message box shows {texts}, expected "{expected}"')
+        box = harness.read_box(self.app, expected)
         placed = self.on_screen("listbox-items")
         if self.compositor.client_side_titles:
             self.check_title_whole(name)
@@ -267,9 +239,8 @@ class Session:
         return box
 
     def dismiss_box(self, box):
-        e2e.press(e2e.wait_for("the OK button", lambda: e2e.find(box, pyatspi.ROLE_PUSH_BUTTON, "OK")))
-        e2e.wait_for("the message box to close", lambda: e2e.open_box(self.app) is None)
-        e2e.wait_for("the compositor's box to go", lambda: not [
+        harness.dismiss_box(self.app, box)
+        harness.wait_for("the compositor's box to go", lambda: not [
             w for w in self.compositor.windows() if w.title == "listbox-items"])
 
     def check_title_whole(self, name):
@@ -301,7 +272,7 @@ class Session:
             previous.append(found)
             return found if stable else None
 
-        shot, w, clip, left, right = e2e.wait_for(f"the title bar of the box ({name}) drawn, active", title_ink)
+        shot, w, clip, left, right = harness.wait_for(f"the title bar of the box ({name}) drawn, active", title_ink)
         say(f"   title ink at {left}..{right} of a title bar {w} wide that clips it after {clip}")
         if right >= clip - 1:
             raise Failure(f"the box's title is cut: its ink reaches the clip at {clip} ({name}, {shot})")
@@ -310,23 +281,23 @@ class Session:
     # The steps.
 
     def check_start(self):
-        e2e.wait_for('"ListBox Item(s): 0"', lambda: self.label("ListBox Item(s): 0"))
-        e2e.wait_for('"nothing selected"', lambda: self.label("nothing selected"))
-        self.the_list = e2e.find(self.window, pyatspi.ROLE_LIST, "My ListBox items")
+        harness.wait_for('"ListBox Item(s): 0"', lambda: self.label("ListBox Item(s): 0"))
+        harness.wait_for('"nothing selected"', lambda: self.label("nothing selected"))
+        self.the_list = harness.find(self.window, pyatspi.ROLE_LIST, "My ListBox items")
         if self.the_list is None or self.the_list.childCount != 0:
             raise Failure("the list is missing or not empty at start")
         say(f"ok: start texts, on the compositor as {self.on_screen('Form2')}")
         screenshot(self.artifacts, f"{self.compositor.name}-start")
 
     def check_remove_without_selection(self):
-        e2e.press(self.button("Btn_Remove_Item"))
+        harness.press(self.button("Btn_Remove_Item"))
         self.dismiss_box(self.read_box("Please, select a item", "select-box"))
 
     def check_add(self):
-        e2e.press(self.button("Btn_Add_Items"))
-        e2e.wait_for('"ListBox Item(s): 2"', lambda: self.label("ListBox Item(s): 2"))
-        e2e.wait_for("two items", lambda: self.the_list.childCount == 2)
-        self.items = e2e.children(self.the_list)
+        harness.press(self.button("Btn_Add_Items"))
+        harness.wait_for('"ListBox Item(s): 2"', lambda: self.label("ListBox Item(s): 2"))
+        harness.wait_for("two items", lambda: self.the_list.childCount == 2)
+        self.items = harness.children(self.the_list)
         if [i.name for i in self.items] != ["MyLBitem1", "MyLBitem2"]:
             raise Failure(f"items are {[i.name for i in self.items]}")
         say("ok: two items added")
@@ -335,7 +306,7 @@ class Session:
         """The diskette swings while the pointer is over it: a screenshot of it at rest and a
         few while hovered, compared above and left of the pointer (its shape is drawn right and
         below of its hot spot, where a compositor draws it into the picture)."""
-        diskette = e2e.find(self.items[0], pyatspi.ROLE_IMAGE, "Diskette")
+        diskette = harness.find(self.items[0], pyatspi.ROLE_IMAGE, "Diskette")
         x, y, w, h = self.on_screen_extents(diskette)
         area = (x, y, w - 3, h - 3)
         move_pointer(x + w + 40, y + h + 40)  # off the part (the blank between diskette and label)
@@ -355,7 +326,7 @@ class Session:
         say("ok: the hovered diskette swings")
 
     def check_part_click(self):
-        click_me = e2e.find(self.items[0], pyatspi.ROLE_PUSH_BUTTON, "Click me!")
+        click_me = harness.find(self.items[0], pyatspi.ROLE_PUSH_BUTTON, "Click me!")
         x, y, w, h = self.on_screen_extents(click_me)
         click(x + w // 2, y + h // 2)
         box = self.read_box("Hello World... TLabel -> Lb_1", "report-box")
@@ -381,12 +352,12 @@ class Session:
                           f"{self.box_widths}")
 
     def check_remove(self):
-        e2e.press(self.items[1])
-        e2e.wait_for('"It was clicked some ListBox Item... 1"',
+        harness.press(self.items[1])
+        harness.wait_for('"It was clicked some ListBox Item... 1"',
                      lambda: self.label("It was clicked some ListBox Item... 1"))
-        e2e.press(self.button("Btn_Remove_Item"))
-        e2e.wait_for('"ListBox Item(s): 1"', lambda: self.label("ListBox Item(s): 1"))
-        e2e.wait_for("one item", lambda: self.the_list.childCount == 1)
+        harness.press(self.button("Btn_Remove_Item"))
+        harness.wait_for('"ListBox Item(s): 1"', lambda: self.label("ListBox Item(s): 1"))
+        harness.wait_for("one item", lambda: self.the_list.childCount == 1)
         say("ok: the selected item removed")
 
     def check_close_ignored_while_blocked(self, box):
@@ -397,7 +368,7 @@ class Session:
         time.sleep(1)
         if self.process.poll() is not None:
             raise Failure(f"{how} during a message box ended the program (exit code {self.process.returncode})")
-        if e2e.open_box(self.app) is None:
+        if harness.open_box(self.app) is None:
             raise Failure(f"{how} during a message box closed the box")
         screenshot(self.artifacts, f"{self.compositor.name}-close-during-box")
         self.dismiss_box(box)
@@ -437,8 +408,8 @@ def run(program, artifacts, compositor):
         session.stop()
 
         session.start("close-during-box")
-        e2e.press(session.button("Btn_Remove_Item"))
-        box = e2e.wait_for("the message box", lambda: e2e.open_box(session.app))
+        harness.press(session.button("Btn_Remove_Item"))
+        box = harness.wait_for("the message box", lambda: harness.open_box(session.app))
         session.on_screen("listbox-items")
         if compositor.closes_blocked_windows:
             session.close_and_expect_exit_zero("a message box open")
@@ -456,17 +427,15 @@ def run(program, artifacts, compositor):
         session.stop()
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in ("sway", "weston"):
+def on_own_desktop(program, artifacts, name):
+    if name not in ("sway", "weston"):
         sys.exit(__doc__)
-    compositor = Sway() if sys.argv[3] == "sway" else Weston()
-    try:
-        run(os.path.realpath(sys.argv[1]), sys.argv[2], compositor)
-    except Failure as failure:
-        print("FAIL:", failure)
-        sys.exit(1)
-    print(f"PASS ({compositor.name}, {time.monotonic() - STARTED:.1f} s)")
+    for old in glob.glob(os.path.join(artifacts, f"wayland-{name}-*")):
+        os.remove(old)  # no picture of an earlier run's failure stays
+    with harness.Desktop(artifacts, f"wayland-{name}") as desktop, harness.Compositor(desktop, name):
+        run(program, artifacts, Sway() if name == "sway" else Weston())
+    return f"{name}, {time.monotonic() - STARTED:.1f} s"
 
 
 if __name__ == "__main__":
-    main()
+    harness.main(on_own_desktop, __doc__, min_args=3, max_args=3)

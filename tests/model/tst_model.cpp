@@ -13,6 +13,7 @@
 #include "TFloatAnimation.h"
 #include "TListBox.h"
 #include "TListBoxItem.h"
+#include "TRowGeometry.h"
 
 #include "TImage.h"
 #include "TLabel.h"
@@ -103,13 +104,13 @@ struct TModel {
             shown.push_back(i);
         return shown;
     }
-    // The rows wholly inside a view of the list's height whose top is at top.
-    std::vector<int> WhollyShown(int top) const
+    // Where the rows lie, as the list keeps them: where the page keys go is its to say (the
+    // table of tst_row_geometry checks that); the model checks that the list goes there.
+    TRowGeometry Rows() const
     {
-        std::vector<int> rows;
-        for (int i = 0; i < int(Items.size()); ++i)
-            if (i * kItemHeight >= top && (i + 1) * kItemHeight <= top + ViewportHeight())
-                rows.push_back(i);
+        TRowGeometry rows;
+        for (size_t i = 0; i < Items.size(); ++i)
+            rows.Append(kItemHeight);
         return rows;
     }
     bool IsShown(qint64 serial) const
@@ -383,36 +384,14 @@ struct SelectByKey : TCommand {
         const int count = int(m.Items.size());
         if (count > 0) {
             const int last = count - 1, current = m.Selected;
-            // The page keys go to the last (first) row wholly on screen; from there, to the
-            // last (first) row wholly on screen once the view has moved on (back) to start
-            // (end) with the current row, and at least one row.
-            const std::vector<int> inView = m.WhollyShown(m.ScrollTop);
             int next = current;
             switch (Key) {
             case Qt::Key_Up: next = current < 0 ? 0 : std::max(0, current - 1); break;
             case Qt::Key_Down: next = current < 0 ? 0 : std::min(last, current + 1); break;
             case Qt::Key_Home: next = 0; break;
             case Qt::Key_End: next = last; break;
-            case Qt::Key_PageUp:
-                if (current < 0)
-                    next = inView.empty() ? m.ScrollTop / kItemHeight : inView.front();
-                else if (!inView.empty() && inView.front() < current)
-                    next = inView.front();
-                else {
-                    const std::vector<int> paged = m.WhollyShown((current + 1) * kItemHeight - m.ViewportHeight());
-                    next = std::max(0, std::min(current - 1, paged.empty() ? last : paged.front()));
-                }
-                break;
-            default:
-                if (current < 0)
-                    next = inView.empty() ? m.ScrollTop / kItemHeight : inView.back();
-                else if (!inView.empty() && inView.back() > current)
-                    next = inView.back();
-                else {
-                    const std::vector<int> paged = m.WhollyShown(current * kItemHeight);
-                    next = std::min(last, std::max(current + 1, paged.empty() ? 0 : paged.back()));
-                }
-                break;
+            case Qt::Key_PageUp: next = m.Rows().PageUp(current, m.ScrollTop, m.ViewportHeight()); break;
+            default: next = m.Rows().PageDown(current, m.ScrollTop, m.ViewportHeight()); break;
             }
             m.ScrollToItem(next);
             m.Select(next);

@@ -4,6 +4,7 @@
 // at 3:1 against what it covers, a caption set smaller or tighter has its whole text as its
 // hint, and each picture is the variant drawn for the screen's scale, scaled to fit its box.
 
+#include "Colours.h"
 #include "Form2Driver.h"
 #include "Parts.h"
 #include "Windows.h"
@@ -29,18 +30,6 @@
 #include <memory>
 
 namespace {
-double Luminance(const QColor &colour)
-{
-    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
-double Contrast(const QColor &a, const QColor &b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QColor MostFrequent(const QHash<QRgb, int> &counts)
 {
     QRgb colour = 0;

@@ -1,9 +1,10 @@
 // The window on desktops unlike the default one: a pointer that rests while the list moves,
 // dark palettes, larger fonts, the list's focus effect, the X server's key repeats. Runs
-// offscreen in CTest, and again in a real X server (tests/e2e/run-desktop.sh) under the
+// offscreen in CTest, and again in a real X server (tests/e2e/desktop.py) under the
 // desktop's own palette and font, where the rows that set a palette or font of their own give
 // way to the desktop's.
 
+#include "Colours.h"
 #include "Form2Driver.h"
 #include "Hover.h"
 #include "Parts.h"
@@ -51,18 +52,6 @@ bool DesktopChooses()
 bool RealX()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-double Luminance(const QColor &colour)
-{
-    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
-double Contrast(const QColor &a, const QColor &b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The contrast of a text as it was drawn: its most frequent colour (the background) against

@@ -1,0 +1,12 @@
+#pragma once
+
+// Colours as a reader sees them: relative luminance and contrast ratio as WCAG 2 defines them
+// (sRGB), for the checks that a text or a focus mark stands out from what it covers.
+
+class QColor;
+
+// 0 (black) to 1 (white).
+double Luminance(const QColor &colour);
+
+// 1 (the same) to 21 (black on white), whichever of the two is lighter.
+double Contrast(const QColor &a, const QColor &b);
