@@ -281,9 +281,10 @@ def add_by_presses(session, presses, expected):
           f"{heard:.1f} s after the first press")
 
 
-def check_size(session, count):
-    """From Btn_Add_Items, with no current item: entering the list, Down, End and where-am-I say
-    how long the list is and where the keyboard is in it."""
+def check_size(session, count, first, last):
+    """From Btn_Add_Items, with no current item: entering the list, Down (to the item named
+    first), End (to the one named last) and where-am-I say how long the list is and where the
+    keyboard is in it."""
     said = step(session, f"Shift+Tab into the list of {count}: no current item yet", ["shift+Tab"],
                 [r"My ListBox items", r"List with \d+ items"], LONG_TIMEOUT)
     check_words(said, "entering the list", count)
@@ -292,12 +293,12 @@ def check_size(session, count):
     rows = [int(m.group(1)) for m in (re.search(r"List with (\d+) items", s) for s in said) if m]
     if not rows or rows[-1] >= max(count // 10, 10):
         raise Failure(f"Shift+Tab into the list said {said}: the list exposes more than the rows near the view")
-    said = step(session, "Down: the first item", ["Down"], [r"(^| \| )MyLBitem1\."], LONG_TIMEOUT)
-    check_words(said, "Down", count, 1)
     # An utterance is one of those joined by " | ".
-    said = step(session, "End: the last item", ["End"], [rf"(^| \| )MyLBitem{count}\."], LONG_TIMEOUT)
+    said = step(session, "Down: the first item", ["Down"], [rf"(^| \| ){first}\."], LONG_TIMEOUT)
+    check_words(said, "Down", count, 1)
+    said = step(session, "End: the last item", ["End"], [rf"(^| \| ){last}\."], LONG_TIMEOUT)
     check_words(said, "End", count, count)
-    said = step(session, "where-am-I on the last item", ["KP_Enter"], [rf"MyLBitem{count}\b", r"of \d+"],
+    said = step(session, "where-am-I on the last item", ["KP_Enter"], [rf"{last}\b", r"of \d+"],
                 LONG_TIMEOUT)
     check_words(said, "where-am-I", count, count)
 
@@ -312,7 +313,7 @@ def run_long_list(session):
     step(session, "a new start: the window, then the empty list", [], [r"Form2", r"My ListBox items.*list"])
     step(session, "Tab to Btn_Add_Items", ["Tab"], [r"Btn_Add_Items.*button"])
     add_by_presses(session, 10, 20)
-    check_size(session, 20)
+    check_size(session, 20, "MyLBitem1", "MyLBitem20")
     said = step(session, "Up", ["Up"], [r"(^| \| )MyLBitem19\."])
     check_words(said, "Up", 20, 19)
     # An add while the keyboard is away: back on the item, its place counts the new items.
@@ -337,13 +338,15 @@ def run_long_list(session):
     check_counts(said, 20, "a removal")
     step(session, "Shift+Tab to Btn_Add_Items", ["shift+Tab"], [r"Btn_Add_Items push button"])
 
+    # Items are named by a serial that removals do not give back: the 22 made so far lack the
+    # first and the nineteenth, so the item named MyLBitem<K + 2> is at K from the twentieth on.
     add_by_presses(session, (LONG_LIST - 20) // 2, LONG_LIST)
-    check_size(session, LONG_LIST)
+    check_size(session, LONG_LIST, "MyLBitem2", f"MyLBitem{LONG_LIST + 2}")
     step(session, "Right: its diskette, with its hint", ["Right"],
          [r"Diskette image", r"Please, click me im a image"], LONG_TIMEOUT)
     # A page up from the last item: the items are 100 px high, so a few items up.
     said = step(session, "Page Up: an item a page above", ["Prior"], [r"(^| \| )MyLBitem\d+\."], LONG_TIMEOUT)
-    items = [int(m.group(1)) for m in (re.search(r"^MyLBitem(\d+)\.?$", s) for s in said) if m]
+    items = [int(m.group(1)) - 2 for m in (re.search(r"^MyLBitem(\d+)\.?$", s) for s in said) if m]
     if not items or not LONG_LIST - 10 <= items[-1] < LONG_LIST:
         raise Failure(f"Page Up from the last item said {said}: no item a page above it")
     check_words(said, "Page Up", LONG_LIST, items[-1])
