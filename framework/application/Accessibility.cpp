@@ -164,7 +164,15 @@ public:
 
     TListBox *List() const { return static_cast<TListBox *>(widget()); }
 
-    int childCount() const override { return int(List()->RealizedRows().size()); }
+    int childCount() const override
+    {
+        // Qt 6.4's AT-SPI bridge tells of a new child at the index of its parent's child count
+        // then, as if every child came last: while a new row is told of, the count is the
+        // row's place, so that the event carries where it really is.
+        if (const TListBoxRow *coming = List()->RowBeingAnnounced())
+            return std::max(0, indexOfRow(coming));
+        return int(List()->RealizedRows().size());
+    }
     QAccessibleInterface *child(int index) const override
     {
         const std::vector<TListBoxRow *> rows = List()->RealizedRows();
@@ -173,12 +181,7 @@ public:
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        auto *row = child ? qobject_cast<TListBoxRow *>(child->object()) : nullptr;
-        if (!row || !row->Item() || row->Item()->ListBox() != List())
-            return -1;
-        const std::vector<TListBoxRow *> rows = List()->RealizedRows();
-        const auto it = std::find(rows.begin(), rows.end(), row);
-        return it == rows.end() ? -1 : int(it - rows.begin());
+        return indexOfRow(child ? qobject_cast<TListBoxRow *>(child->object()) : nullptr);
     }
 
     // A reader counts the list items among the children for the list's length: while the
@@ -213,6 +216,16 @@ public:
                 return InterfaceOf(current->Row());
         }
         return QAccessibleWidget::focusChild();
+    }
+
+private:
+    int indexOfRow(const TListBoxRow *row) const
+    {
+        if (!row || !row->Item() || row->Item()->ListBox() != List())
+            return -1;
+        const std::vector<TListBoxRow *> rows = List()->RealizedRows();
+        const auto it = std::find(rows.begin(), rows.end(), row);
+        return it == rows.end() ? -1 : int(it - rows.begin());
     }
 };
 

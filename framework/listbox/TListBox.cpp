@@ -200,8 +200,10 @@ TListBoxRow *TListBox::Realize(TListBoxItem *item)
     TListBoxRow *row = FRealization->Realize(item, rect, !QAccessible::isActive());
     DropRowsLater();
     if (QAccessible::isActive()) {
+        FRowBeingAnnounced = row;
         QAccessibleEvent created(row, QAccessible::ObjectCreated);
         QAccessible::updateAccessibility(&created);
+        FRowBeingAnnounced = nullptr;
     }
     return row;
 }

@@ -78,6 +78,8 @@ public:
     // The realized rows, in list order: the items on screen, the current one, and those whose
     // parts were asked for in the event being handled.
     std::vector<TListBoxRow *> RealizedRows() const;
+    // The row whose coming assistive technology is being told of, while it is; null otherwise.
+    const TListBoxRow *RowBeingAnnounced() const { return FRowBeingAnnounced; }
     // Where the keyboard is.
     const TPartCursor &PartCursor() const { return FCursor; }
     // The clickable part of the current item that the keyboard is on; null when it is on the
@@ -169,6 +171,7 @@ private:
     TPointerRecheck FPointer;
     // The row last told to assistive technology as selected.
     QPointer<TListBoxRow> FAnnouncedRow;
+    const TListBoxRow *FRowBeingAnnounced = nullptr;
     bool FDisableFocusEffect = false;
     bool FDropPending = false;
     QWidget *FFocusFrame = nullptr;
