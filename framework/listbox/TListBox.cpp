@@ -150,6 +150,8 @@ void TListBox::Append(TListBoxItem *item)
     const int viewTop = verticalScrollBar()->value();
     if (top < viewTop + viewport()->height() && FRows.ContentHeight() > viewTop)
         UpdateItemsOnScreen();
+    if (Count() <= kAllRowsUpTo)
+        Realize(item);
 }
 
 void TListBox::RemoveObject(TListBoxItem *item)
@@ -180,6 +182,9 @@ void TListBox::Take(TListBoxItem *item)
     FOnScreen.removeOne(item);
     UpdateScrollRange();
     UpdateItemsOnScreen();
+    if (Count() <= kAllRowsUpTo)
+        for (TListBoxItem *rest : FItems)
+            Realize(rest);
     // Before OnChange, whose handler may put the item back into the list.
     if (selectionLost) {
         NotifyFocusedChild();
@@ -230,7 +235,7 @@ void TListBox::DropRows()
 {
     FDropPending = false;
     // Rows within a screenful of the view stay: a scroll back, or the next key, shows them
-    // as they are. The rest go, but for the current item's.
+    // as they are. The rest go, but for the current item's, and none while the list is short.
     int first = Count();
     int last = -1;
     for (TListBoxItem *item : std::as_const(FOnScreen)) {
@@ -246,6 +251,8 @@ void TListBox::DropRows()
         if (item == current || FOnScreen.contains(item))
             continue;
         const int index = item->FList == this ? IndexOf(item) : -1;
+        if (index >= 0 && Count() <= kAllRowsUpTo)
+            continue;
         if (index < 0 || index < first - near || index > last + near)
             Unrealize(row);
     }

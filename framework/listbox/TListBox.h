@@ -58,6 +58,10 @@ public:
     void SetHint(const QString &hint) { setToolTip(hint); }
 
     int Count() const { return int(FItems.size()); }
+    // Up to this many items every item has a row, wherever the view is: a screen reader counts
+    // the rows it is shown for the list's length and places an item among them, so a short
+    // list is told right; past it, walking every row would make each key slow to be heard.
+    static constexpr int kAllRowsUpTo = 10;
     TListBoxItem *ItemByIndex(int index) const;
     // The selected item, or null.
     TListBoxItem *Selected() const;

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void imageNameFallbacks_data();
     void imageNameFallbacks();
     void treeHoldsTheRealizedRowsInListOrder();
+    void shortListExposesEveryItem();
     void pressOnItemSelectsItAndScrollsItIntoView();
     void pressOnPartReportsLikeAPointerClick_data();
     void pressOnPartReportsLikeAPointerClick();
@@ -180,13 +181,13 @@ void TestAccessibility::imageNameFallbacks()
 
 void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
 {
-    // Ten items 100 high in a list 311 high: most of them are out of view, and no widget or
+    // Twenty items 100 high in a list 311 high: most of them are out of view, and no widget or
     // accessible object stands for them; the list's description tells how many there are, and
     // each row's where its item is, as a reader speaks them.
-    QVERIFY(ShowWithItems(FForm.get(), 10));
+    QVERIFY(ShowWithItems(FForm.get(), 20));
     TListBox *list = FForm->ListBox1;
     QAccessibleInterface *listIface = InterfaceOf(list);
-    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("10 items. ") + list->Hint());
+    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("20 items. ") + list->Hint());
 
     // The children: the rows in list order, every item on screen and the current one among
     // them, and no more than a screenful on either side of the view.
@@ -260,14 +261,51 @@ void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
     QVERIFY(!removed->Row());
     for (int i = 0; i < listIface->childCount(); ++i)
         QVERIFY(listIface->child(i)->text(QAccessible::Name) != removed->Name());
-    QCOMPARE(third->text(QAccessible::Description), QStringLiteral("item 2 of 9"));
-    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("9 items. ") + list->Hint());
+    QCOMPARE(third->text(QAccessible::Description), QStringLiteral("item 2 of 19"));
+    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("19 items. ") + list->Hint());
     Settle();
     checkRows({0, 1, 2, 3});
     // Adding counts at once as well.
     QVERIFY(AddItemsByClicks(FForm.get(), 2));
-    QCOMPARE(third->text(QAccessible::Description), QStringLiteral("item 2 of 11"));
-    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("11 items. ") + list->Hint());
+    QCOMPARE(third->text(QAccessible::Description), QStringLiteral("item 2 of 21"));
+    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("21 items. ") + list->Hint());
+}
+
+void TestAccessibility::shortListExposesEveryItem()
+{
+    // Up to TListBox::kAllRowsUpTo items every item is a child, wherever the view is, so that
+    // a reader's own count and places are right: the list's description is its hint alone.
+    // Past it only the rows near the view are, and the description tells the length; removals
+    // back to it make every item a child again.
+    constexpr int all = TListBox::kAllRowsUpTo;
+    TListBox *list = FForm->ListBox1;
+    QAccessibleInterface *listIface = InterfaceOf(list);
+    auto checkEvery = [&](const char *when) {
+        QVERIFY2(listIface->childCount() == list->Count(), when);
+        for (int i = 0; i < list->Count(); ++i) {
+            QAccessibleInterface *child = listIface->child(i);
+            QVERIFY2(child && child->object() == list->ItemByIndex(i)->Row(), when);
+            QCOMPARE(listIface->indexOfChild(child), i);
+            QCOMPARE(child->text(QAccessible::Description), QStringLiteral("item %1 of %2").arg(i + 1).arg(list->Count()));
+        }
+        QCOMPARE(listIface->text(QAccessible::Description), list->Hint());
+    };
+    QVERIFY(ShowWithItems(FForm.get(), all));
+    Settle();
+    checkEvery("filled to the limit, at the top");
+    list->MakeCurrent(all - 1);
+    Settle();
+    checkEvery("at the bottom");
+
+    QVERIFY(AddItemsByClicks(FForm.get(), 2));
+    Settle();
+    QVERIFY(listIface->childCount() < list->Count());
+    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("%1 items. ").arg(all + 2) + list->Hint());
+
+    list->RemoveObject(list->ItemByIndex(0));
+    list->RemoveObject(list->ItemByIndex(0));
+    Settle();
+    checkEvery("after two removals");
 }
 
 void TestAccessibility::pressOnItemSelectsItAndScrollsItIntoView()
