@@ -19,7 +19,7 @@ import pyatspi
 from gi.repository import GLib
 
 import harness
-from harness import Failure, find, pump, pump_for
+from harness import Failure, find, pump_for
 
 TIMEOUT = 30  # seconds the program may take to start or to take in a burst on a busy machine
 ITEMS = 200

@@ -4,8 +4,9 @@ alone (xdotool key) goes from start-up to each report box and back; then, on a n
 fast presses of Space fill the list to 20 items, then to 2 000, and End, Right and Page Up go far
 in it. What Orca says is taken from its debug file (its SPEECH OUTPUT lines) and checked at
 every step; a count of items must be said once after each change or burst of changes, and no
-other count; at 20 and 2 000 items, entering the list must tell its length, and moves and
-where-am-I the place of the current item in it, also after adds and removals.
+other count; at 9, 20 and 2 000 items, entering the list must tell its length, and moves and
+where-am-I the place of the current item in it, also after adds and removals (at 9 in Orca's
+own words).
 
 Usage: screen_reader.py <program> <artifact dir> [--explore KEY...]
        (CTest's e2e.screen-reader; on a desktop of its own with a window manager,
@@ -249,13 +250,30 @@ def run_checks(session):
     check_counts(said, 3, "removal")
     step(session, "Space with nothing selected: the request to select", ["space"], [r"Please, select a item"])
     step(session, "Return closes it; back on Btn_Remove_Item", ["Return"], [r"Btn_Remove_Item push button"])
+    # A short list: every item is shown to Orca, whose own count and places are then right.
+    step(session, "Shift+Tab to Btn_Add_Items", ["shift+Tab"], [r"Btn_Add_Items push button"])
+    add_by_presses(session, 3, 9)
+    said = step(session, "Shift+Tab into the list of 9: no current item", ["shift+Tab"],
+                [r"My ListBox items", r"List with \d+ items"])
+    check_words(said, "entering the short list", 9, own=True)
+    said = step(session, "End: the last item", ["End"], [r"(^| \| )MyLBitem10\."])
+    check_words(said, "End in the short list", 9, 9)
+    said = step(session, "where-am-I on the last item", ["KP_Enter"], [r"MyLBitem10\b", r"of \d+"])
+    check_words(said, "where-am-I in the short list", 9, 9, own=True)
 
 
-def check_words(said, what, count, place=None):
+def check_words(said, what, count, place=None, own=False):
     """What Orca said tells the true length of the list (place None) or the true place of the
     current item in it: in the program's words ("N items", "item K of N") or in Orca's own
-    ("List with N items", "K of N")."""
+    ("List with N items", "K of N"). With own, Orca's own words say it, and none of them
+    counts another length."""
     heard = " | ".join(said)
+    if own:
+        lengths = [int(n) for n in re.findall(r"List with (\d+) items", heard)]
+        places = [(int(k), int(n)) for k, n in re.findall(r"(?:^| \| )(\d+) of (\d+)\.", heard)]
+        right = count in lengths if place is None else (place, count) in places
+        if not right or any(n != count for n in lengths + [n for _, n in places]):
+            raise Failure(f"{what}: Orca's own words were to count {count} items; Orca said {said}")
     if place is None:
         pattern = rf"List with {count} items|(^| \| ){count} items\b"
     else:
@@ -310,7 +328,8 @@ def run_long_list(session):
     stay right over an add and removals made away from the list."""
     session.stop_program()
     session.start_program()
-    step(session, "a new start: the window, then the empty list", [], [r"Form2", r"My ListBox items.*list"])
+    # Orca may not name a window again that has the title of the one it was in last.
+    step(session, "a new start: the empty list", [], [r"My ListBox items.*list"])
     step(session, "Tab to Btn_Add_Items", ["Tab"], [r"Btn_Add_Items.*button"])
     add_by_presses(session, 10, 20)
     check_size(session, 20, "MyLBitem1", "MyLBitem20")
