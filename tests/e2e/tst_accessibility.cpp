@@ -66,6 +66,7 @@ private Q_SLOTS:
     void imageNameFallbacks();
     void treeHoldsTheRealizedRowsInListOrder();
     void shortListExposesEveryItem();
+    void shortListOfPlainItemsExposesEveryItem();
     void pressOnItemSelectsItAndScrollsItIntoView();
     void pressOnPartReportsLikeAPointerClick_data();
     void pressOnPartReportsLikeAPointerClick();
@@ -302,10 +303,30 @@ void TestAccessibility::shortListExposesEveryItem()
     QVERIFY(listIface->childCount() < list->Count());
     QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("%1 items. ").arg(all + 2) + list->Hint());
 
-    list->RemoveObject(list->ItemByIndex(0));
-    list->RemoveObject(list->ItemByIndex(0));
+    // The last two go: the rows dropped at the top, away from the view, come back.
+    list->RemoveObject(list->ItemByIndex(all + 1));
+    list->RemoveObject(list->ItemByIndex(all));
     Settle();
     checkEvery("after two removals");
+}
+
+void TestAccessibility::shortListOfPlainItemsExposesEveryItem()
+{
+    // Items nobody asks the parts of (the window's own look up theirs as they come): each has
+    // a row from its add on, also far below the view.
+    TListBox list;
+    list.resize(200, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    for (int i = 0; i < TListBox::kAllRowsUpTo; ++i) {
+        auto *item = new TListBoxItem(&list);
+        item->SetParent(&list);
+        item->SetHeight(100);
+    }
+    Settle();
+    QAccessibleInterface *listIface = InterfaceOf(&list);
+    QCOMPARE(listIface->childCount(), TListBox::kAllRowsUpTo);
+    QCOMPARE(listIface->child(TListBox::kAllRowsUpTo - 1)->object(), list.ItemByIndex(TListBox::kAllRowsUpTo - 1)->Row());
 }
 
 void TestAccessibility::pressOnItemSelectsItAndScrollsItIntoView()
