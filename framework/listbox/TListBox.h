@@ -19,7 +19,8 @@
 class TListBoxRow;
 
 // A vertical list of items. Items are light data (TListBoxItem); only the items on screen, the
-// current one and one whose part someone asked for are realized as row widgets (TListBoxRow),
+// current one, one whose part someone asked for, and every item of a list of at most
+// kAllRowsUpTo items are realized as row widgets (TListBoxRow),
 // children of the viewport, and a row no longer needed goes once the event being handled is
 // done. Paint, hit-testing and assistive technology see only the realized rows, and appending
 // costs the same at any length. Where the rows lie is kept by TRowGeometry, where the keyboard
