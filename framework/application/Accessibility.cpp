@@ -262,14 +262,13 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            // An item whose own text is empty is named by the first text its template shows
-            // through style data: the caption of its name band.
+            // An item is named by its own text; without one, by its template's caption (the
+            // first of its parts with a text, in reading order: the name band); without that,
+            // by its name.
             if (!Item()->Text().isEmpty())
                 return Item()->Text();
-            for (const auto &pair : Item()->AllStylesData())
-                if (pair.second.userType() == QMetaType::QString && !pair.second.toString().isEmpty())
-                    return pair.second.toString();
-            return QString();
+            const QString caption = Row()->Item() ? Row()->CaptionText() : QString();
+            return caption.isEmpty() ? Item()->Name() : caption;
         }
         // The item's place in the whole list, which a reader does not know from the rows it
         // is shown, in the description (what a reader speaks of it after its name), asked for

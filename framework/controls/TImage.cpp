@@ -67,12 +67,14 @@ void TImage::SetMultiResBitmap(const TBitmapMultiResolution &bitmap)
 {
     FBitmap = bitmap;
     update();
+    Keep("MultiResBitmap");
 }
 
 void TImage::SetWrapMode(TImageWrapMode mode)
 {
     FWrapMode = mode;
     update();
+    Keep("WrapMode");
 }
 
 QRectF TImage::PictureRect() const

@@ -22,6 +22,7 @@ void TLabel::SetText(const QString &text)
     StoreText(text);
     update();
     NotifyAccessibleNameChanged(this);
+    Keep("Text");
 }
 
 void TLabel::StoreText(const QString &text)
@@ -43,6 +44,7 @@ void TLabel::SetAutoSize(bool autoSize)
     FAutoSize = autoSize;
     if (autoSize)
         FitToText();
+    Keep("AutoSize");
 }
 
 void TLabel::SetWordWrap(bool wordWrap)
@@ -50,12 +52,14 @@ void TLabel::SetWordWrap(bool wordWrap)
     FWordWrap = wordWrap;
     FFitted.reset();
     update();
+    Keep("WordWrap");
 }
 
 void TLabel::SetTextAlign(TTextAlign align)
 {
     FTextAlign = align;
     update();
+    Keep("TextAlign");
 }
 
 QSize TLabel::sizeHint() const
@@ -68,6 +72,8 @@ QSize TLabel::sizeHint() const
 
 void TLabel::FitToText()
 {
+    // The size follows the text: what is kept is the text.
+    const TUnkept derived(this);
     FFitting = true;
     SetSize(QSizeF(sizeHint()));
     FFitting = false;

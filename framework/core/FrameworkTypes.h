@@ -42,7 +42,16 @@ class TTabOrdered
 {
 public:
     int TabOrder() const { return FTabOrder; }
-    void SetTabOrder(int order) { FTabOrder = order; }
+    void SetTabOrder(int order)
+    {
+        FTabOrder = order;
+        SettingWritten("TabOrder");
+    }
+
+protected:
+    ~TTabOrdered() = default;
+    // The setting named property was written (a control that keeps what it is given hears it).
+    virtual void SettingWritten(const char *) {}
 
 private:
     int FTabOrder = 0;

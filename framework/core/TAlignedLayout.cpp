@@ -10,6 +10,7 @@ void TAlignedWidget::SetAlign(TAlignLayout align)
         return;
     FAlign = align;
     RealignParent();
+    SettingWritten("Align");
 }
 
 void TAlignedWidget::SetMargins(const QMarginsF &margins)
@@ -18,6 +19,7 @@ void TAlignedWidget::SetMargins(const QMarginsF &margins)
         return;
     FMargins = margins;
     RealignParent();
+    SettingWritten("Margins");
 }
 
 void TAlignedWidget::SetPosition(const QPointF &position)
@@ -30,6 +32,7 @@ void TAlignedWidget::SetPosition(const QPointF &position)
     else
         RealignParent();
     DesignRectChanged();
+    SettingWritten("Position");
 }
 
 void TAlignedWidget::SetSize(const QSizeF &size)
@@ -42,6 +45,7 @@ void TAlignedWidget::SetSize(const QSizeF &size)
     else
         RealignParent();
     DesignRectChanged();
+    SettingWritten("Size");
 }
 
 void TAlignedWidget::RealignParent()

@@ -58,6 +58,8 @@ public:
 protected:
     // Called after the design position or size changed.
     virtual void DesignRectChanged() {}
+    // Called after the setting named property (Align, Margins, Position, Size) was written.
+    virtual void SettingWritten(const char *) {}
 
 private:
     QWidget *FSelf;

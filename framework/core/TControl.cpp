@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 TControl::TControl(QWidget *parent)
     : QWidget(parent)
     , TAlignedWidget(this)
@@ -15,85 +17,213 @@ TControl::TControl(QWidget *parent)
 
 TControl::~TControl() = default;
 
+namespace {
+// Values that parts were given lately: the parts of many items are given the same (the same
+// cursor, hint and route), and share one copy of them.
+constexpr int kSharedValues = 16;
+
+TPartValuesRef Shared(TPartValues &&values)
+{
+    static TPartValuesRef recent[kSharedValues];
+    static int next = 0;
+    if (values.Properties.isEmpty() && !values.Receiver)
+        return TPartValuesRef();
+    for (const TPartValuesRef &known : recent)
+        if (known && *known == values)
+            return known;
+    TPartValuesRef made(new TPartValues(std::move(values)));
+    recent[next] = made;
+    next = (next + 1) % kSharedValues;
+    return made;
+}
+} // namespace
+
+const QVariant *TPartValues::Find(int propertyIndex) const
+{
+    for (const auto &pair : Properties)
+        if (pair.first == propertyIndex)
+            return &pair.second;
+    return nullptr;
+}
+
+bool TPartValues::operator==(const TPartValues &other) const
+{
+    return Properties == other.Properties && Receiver == other.Receiver
+           && (Receiver ? Method == other.Method : true);
+}
+
+template <class Change>
+void TControl::ChangeValues(Change &&change)
+{
+    TPartValues values = FState->Values ? TPartValues(*FState->Values) : TPartValues();
+    change(values);
+    FState->Values = Shared(std::move(values));
+}
+
 void TControl::SetName(const QString &name)
 {
     setObjectName(name);
-    if (FState)
-        FState->Name = name;
+    if (FState && !FUnkept)
+        FState->Name = name == FStyleName ? QString() : name;
+}
+
+void TControl::SetStyleName(const QString &name)
+{
+    FStyleName = name;
+    Keep("StyleName");
+}
+
+void TControl::SetVisible(bool visible)
+{
+    setVisible(visible);
+    Keep("Visible");
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    setEnabled(enabled);
+    Keep("Enabled");
 }
 
 void TControl::SetHint(const QString &hint)
 {
     setToolTip(hint);
-    if (FState)
-        FState->Hint = hint;
+    Keep("Hint");
+}
+
+void TControl::Keep(const char *property)
+{
+    if (!FState || FUnkept)
+        return;
+    const int index = metaObject()->indexOfProperty(property);
+    if (index < 0)
+        return;
+    const QVariant value = metaObject()->property(index).read(this);
+    const bool asTemplate = FAnimationSource && FAnimationSource->TemplateValue(this, index) == value;
+    ChangeValues([&](TPartValues &values) {
+        auto at = std::lower_bound(values.Properties.begin(), values.Properties.end(), index,
+                                   [](const QPair<int, QVariant> &pair, int i) { return pair.first < i; });
+        const bool found = at != values.Properties.end() && at->first == index;
+        if (asTemplate) {
+            if (found)
+                values.Properties.erase(at);
+        } else if (found) {
+            at->second = value;
+        } else {
+            values.Properties.insert(at, {index, value});
+        }
+    });
+}
+
+bool TControl::IsKept(const char *property) const
+{
+    return FState && FState->Values && FState->Values->Find(metaObject()->indexOfProperty(property));
+}
+
+void TControl::Unkeep(const char *property)
+{
+    if (!IsKept(property))
+        return;
+    const int index = metaObject()->indexOfProperty(property);
+    ChangeValues([&](TPartValues &values) {
+        values.Properties.erase(std::find_if(values.Properties.begin(), values.Properties.end(),
+                                             [&](const QPair<int, QVariant> &pair) { return pair.first == index; }));
+    });
+}
+
+void TControl::Show(const TPartValues *values, const TPartValues *shown)
+{
+    const TUnkept quiet(this);
+    if (shown && FAnimationSource)
+        for (const auto &pair : shown->Properties)
+            if (!values || !values->Find(pair.first))
+                metaObject()->property(pair.first).write(this, FAnimationSource->TemplateValue(this, pair.first));
+    if (values)
+        for (const auto &pair : values->Properties)
+            if (const QVariant *before = shown ? shown->Find(pair.first) : nullptr; !before || *before != pair.second)
+                metaObject()->property(pair.first).write(this, pair.second);
 }
 
 void TControl::SetClickRoute(QObject *receiver, void (QObject::*method)(QObject *))
 {
-    ApplyClickRoute(receiver, method);
-    if (FState) {
-        FState->Receiver = receiver;
-        FState->Method = method;
+    if (!receiver || !method) {
+        receiver = nullptr;
+        method = nullptr;
     }
+    if (!FState) {
+        FReceiver = receiver;
+        FMethod = method;
+    } else {
+        ChangeValues([&](TPartValues &values) {
+            values.Receiver = receiver;
+            values.Method = method;
+        });
+    }
+    ConnectRoute();
 }
 
-void TControl::ApplyClickRoute(QObject *receiver, void (QObject::*method)(QObject *))
+void TControl::BindState(TPartState *state)
 {
-    if (FReceiver == receiver && FMethod == method && (receiver != nullptr) == HasOnClick())
-        return;
-    disconnect(this, &TControl::OnClick, nullptr, nullptr);
-    FReceiver = receiver;
-    FMethod = method;
-    if (receiver && method)
-        connect(this, &TControl::OnClick, receiver, method);
-}
-
-void TControl::BindState(TControlState *state)
-{
-    FState = nullptr;
-    if (state) {
-        if (objectName() != state->Name)
-            setObjectName(state->Name);
-        if (toolTip() != state->Hint)
-            setToolTip(state->Hint);
-        if (FCursor != state->Cursor)
-            SetCursor(state->Cursor);
-        SetOpacity(state->Opacity);
-        SetRotationAngle(state->RotationAngle);
-        ApplyClickRoute(state->Receiver, state->Receiver ? state->Method : nullptr);
-    }
     FState = state;
+    ConnectRoute();
 }
 
-TControlState TControl::CurrentState() const
+void TControl::ConnectRoute()
 {
-    TControlState state;
-    state.Name = objectName();
-    state.Hint = toolTip();
-    state.Cursor = FCursor;
-    state.Opacity = FOpacity;
-    state.RotationAngle = FRotationAngle;
-    state.Receiver = FReceiver;
-    state.Method = FReceiver ? FMethod : nullptr;
-    return state;
+    QObject *receiver = FReceiver;
+    void (QObject::*method)(QObject *) = FMethod;
+    if (FState) {
+        receiver = FState->Values ? FState->Values->Receiver.data() : nullptr;
+        method = FState->Values ? FState->Values->Method : nullptr;
+    }
+    if (FRouteConnection)
+        disconnect(FRouteConnection);
+    FRouteConnection = receiver && method ? connect(this, &TControl::OnClick, receiver, method) : QMetaObject::Connection();
+}
+
+bool TControl::HasOnClick() const
+{
+    if (FState ? FState->Values && FState->Values->Receiver : bool(FReceiver))
+        return true;
+    return HasClickConnection();
+}
+
+bool TControl::HasClickConnection() const
+{
+    static const QMetaMethod onClick = QMetaMethod::fromSignal(&TControl::OnClick);
+    return isSignalConnected(onClick) && FClickConnections > (FRouteConnection ? 1 : 0);
+}
+
+void TControl::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&TControl::OnClick))
+        ++FClickConnections;
+}
+
+void TControl::disconnectNotify(const QMetaMethod &signal)
+{
+    // An invalid signal: every connection went at once.
+    if (!signal.isValid())
+        FClickConnections = 0;
+    else if (signal == QMetaMethod::fromSignal(&TControl::OnClick) && FClickConnections > 0)
+        --FClickConnections;
 }
 
 void TControl::SetHitTest(bool hitTest)
 {
     FHitTest = hitTest;
     setAttribute(Qt::WA_TransparentForMouseEvents, !hitTest);
+    Keep("HitTest");
 }
 
 void TControl::SetCursor(TCursor cursor)
 {
     FCursor = cursor;
-    if (FState)
-        FState->Cursor = cursor;
     if (cursor == crDefault)
         unsetCursor();
     else
         setCursor(CursorShapeOf(cursor));
+    Keep("Cursor");
 }
 
 void TControl::SetOpacity(double opacity)
@@ -102,9 +232,8 @@ void TControl::SetOpacity(double opacity)
     if (qFuzzyCompare(FOpacity, opacity))
         return;
     FOpacity = opacity;
-    if (FState)
-        FState->Opacity = opacity;
     update();
+    Keep("Opacity");
 }
 
 void TControl::SetRotationAngle(double angle)
@@ -112,9 +241,8 @@ void TControl::SetRotationAngle(double angle)
     if (qFuzzyCompare(FRotationAngle, angle))
         return;
     FRotationAngle = angle;
-    if (FState)
-        FState->RotationAngle = angle;
     update();
+    Keep("RotationAngle");
 }
 
 void TControl::StopAnimations()

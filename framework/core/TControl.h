@@ -7,39 +7,59 @@
 #include <QMetaMethod>
 #include <QPointF>
 #include <QPointer>
+#include <QSharedData>
+#include <QVariant>
+#include <QVector>
 #include <QSizeF>
 #include <QWidget>
 
 class TControl;
 
-// Makes a control's animations when a trigger first concerns them: whoever built the control
-// from a description of it. It must outlive the control or be taken from it first.
+// Where a control built from a template comes from: what makes its animations when a trigger
+// first concerns them, and what the template gives each of its properties. It must outlive the
+// control or be taken from it first.
 class TAnimationSource
 {
 public:
     virtual void CreateAnimations(TControl *target) const = 0;
+    // The value the template gives the property at propertyIndex (of target's class).
+    virtual QVariant TemplateValue(const TControl *target, int propertyIndex) const = 0;
 
 protected:
     ~TAnimationSource() = default;
 };
 
-// What a control shows and does that outlives its widget: the part of a list row is a widget
-// only while its row is realized, and keeps this in between (see TControl::BindState). The
-// route is a method of the receiver's class taken as one of QObject's, so that one state fits
-// every receiver; it ends with the receiver.
-struct TControlState {
-    QString Name;
-    QString Hint;
-    TCursor Cursor = crDefault;
-    double Opacity = 1.0;
-    double RotationAngle = 0.0;
+// What was written on a part of a list item through its calls, beyond what its template gave
+// it: one value per property (by the index of the property in the part's class; never one
+// equal to the template's), and the click route. Values are shared: every item whose part was
+// given the same values holds the same copy (see TControl::BindState). The route is a method
+// of the receiver's class taken as one of QObject's, so that one value fits every receiver;
+// it ends with the receiver.
+struct TPartValues : QSharedData {
+    QVector<QPair<int, QVariant>> Properties; // ordered by property index
     QPointer<QObject> Receiver;
     void (QObject::*Method)(QObject *) = nullptr;
+
+    const QVariant *Find(int propertyIndex) const;
+    bool operator==(const TPartValues &other) const;
+    bool operator!=(const TPartValues &other) const { return !(*this == other); }
+};
+using TPartValuesRef = QExplicitlySharedDataPointer<const TPartValues>;
+
+// All that an item keeps of one part: its component name (null: the template's) and the
+// values written on it (null: none).
+struct TPartState {
+    QString Name;
+    TPartValuesRef Values;
 };
 
 // Base of the framework's own visual controls. The component name is the QObject objectName;
 // the style name (the key that finds a part inside a templated presentation) is separate, so
 // renaming a part never breaks a look-up by its style name.
+//
+// A control that is a part of a list item is bound to the state its item keeps for it
+// (BindState): every write through the control's calls, its animations' included, goes into
+// that state, which is the whole truth of the part; the widget only shows it.
 //
 // HitTest off makes the control transparent for the mouse: presses go to what lies beneath.
 // A hit-testable control takes its presses itself and raises OnClick when a press is released
@@ -50,6 +70,7 @@ class TControl : public QWidget, public TAlignedWidget, public TTabOrdered
     Q_PROPERTY(QString StyleName READ StyleName WRITE SetStyleName)
     T_ALIGNED_WIDGET_PROPERTIES
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
     Q_PROPERTY(bool HitTest READ HitTest WRITE SetHitTest)
     Q_PROPERTY(Framework::TCursor Cursor READ Cursor WRITE SetCursor)
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
@@ -66,7 +87,7 @@ public:
     void SetName(const QString &name);
 
     QString StyleName() const { return FStyleName; }
-    void SetStyleName(const QString &name) { FStyleName = name; }
+    void SetStyleName(const QString &name);
 
     // Align, Margins, Position, Size and DesignRect come from TAlignedWidget, TabOrder from
     // TTabOrdered.
@@ -74,7 +95,9 @@ public:
     void SetHeight(double height) { SetSize(QSizeF(DesignRect().width(), height)); }
 
     bool Visible() const { return !isHidden(); }
-    void SetVisible(bool visible) { setVisible(visible); }
+    void SetVisible(bool visible);
+    bool Enabled() const { return isEnabled(); }
+    void SetEnabled(bool enabled);
 
     bool HitTest() const { return FHitTest; }
     void SetHitTest(bool hitTest);
@@ -91,14 +114,18 @@ public:
     bool IsMouseOver() const { return FIsMouseOver; }
 
     // OnClick := method of receiver. The route replaces any earlier one and ends with the
-    // receiver.
+    // receiver. A part of a list item keeps it in its item's state, nowhere else.
     template <class Receiver>
     void SetOnClick(Receiver *receiver, void (Receiver::*method)(QObject *))
     {
         SetClickRoute(receiver, static_cast<void (QObject::*)(QObject *)>(method));
     }
     void ClearOnClick() { SetClickRoute(nullptr, nullptr); }
-    bool HasOnClick() const { return isSignalConnected(QMetaMethod::fromSignal(&TControl::OnClick)); }
+    // Whether a click reaches anyone: a route, or a connection to the OnClick signal.
+    bool HasOnClick() const;
+    // Whether someone connected to the OnClick signal itself (not the route): such a part is
+    // held by whoever did, and its list keeps it that item's.
+    bool HasClickConnection() const;
     // Raises OnClick with this control as Sender, as a click released over it does.
     void Click() { Q_EMIT OnClick(this); }
 
@@ -109,13 +136,33 @@ public:
     // Stops every animation of this control and of its child controls.
     void StopAnimations();
 
-    // Binds the control to state: the control takes on its name, hint, cursor, opacity,
-    // rotation and click route, and from now on writes every change of them into it, so that
-    // another control bound to it later looks and acts the same. Null unbinds; the state
+    // Binds the control to state (null unbinds): from now on every write through the
+    // control's calls goes into state, as what differs from the template (see
+    // TAnimationSource::TemplateValue), and the click route lives there alone. Binding shows
+    // nothing by itself: whoever binds writes the state's values first (see Show). The state
     // must outlive the binding.
-    void BindState(TControlState *state);
-    // What the control has now, as a state to bind to.
-    TControlState CurrentState() const;
+    void BindState(TPartState *state);
+    TPartState *State() const { return FState; }
+    // Writes values' properties on the control, and the template's for those of shown that
+    // values lacks, without keeping them anywhere.
+    void Show(const TPartValues *values, const TPartValues *shown);
+    // Whether the bound state holds a value for the property.
+    bool IsKept(const char *property) const;
+    // The bound state's value for the property goes back to the template's.
+    void Unkeep(const char *property);
+
+    // While one lives, writes on the control are not kept (building, applying style data).
+    class TUnkept
+    {
+    public:
+        explicit TUnkept(TControl *control) : FControl(control) { ++FControl->FUnkept; }
+        ~TUnkept() { --FControl->FUnkept; }
+        TUnkept(const TUnkept &) = delete;
+        TUnkept &operator=(const TUnkept &) = delete;
+
+    private:
+        TControl *FControl;
+    };
 
 Q_SIGNALS:
     // Raised with this control as Sender when it is clicked.
@@ -128,17 +175,31 @@ protected:
     void leaveEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void SetIsMouseOver(bool over);
+    // The property was written through the control's calls: a bound control keeps it.
+    void Keep(const char *property);
+    void SettingWritten(const char *property) override { Keep(property); }
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     void RaiseTrigger(const QString &property);
     void SetClickRoute(QObject *receiver, void (QObject::*method)(QObject *));
-    void ApplyClickRoute(QObject *receiver, void (QObject::*method)(QObject *));
+    // Replaces the bound state's values by a copy changed by change.
+    template <class Change>
+    void ChangeValues(Change &&change);
+    // OnClick reaches the route (the state's, or the control's own) through one connection,
+    // made again from it whenever it changes.
+    void ConnectRoute();
 
     QString FStyleName;
     const TAnimationSource *FAnimationSource = nullptr;
-    TControlState *FState = nullptr;
+    TPartState *FState = nullptr;
+    int FUnkept = 0;
+    // The route of a control that is no item's part.
     QPointer<QObject> FReceiver;
     void (QObject::*FMethod)(QObject *) = nullptr;
+    QMetaObject::Connection FRouteConnection;
+    int FClickConnections = 0; // to OnClick, the route's included
     double FOpacity = 1.0;
     double FRotationAngle = 0.0;
     TCursor FCursor = crDefault;

@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <optional>
 
-
-
 TListBox::TListBox(QWidget *parent)
     : QAbstractScrollArea(parent)
     , TAlignedWidget(this)
@@ -44,9 +42,15 @@ TListBox::~TListBox()
     // The rows go first, while their items are still here; the items, children of the list
     // like any it owns, go after this part of the list: let them know.
     FRealization.reset();
+    FHeld.clear();
     for (TListBoxItem *item : FItems)
         item->FList = nullptr;
     FItems.clear();
+}
+
+TItemList *AsItemList(TListBox *list)
+{
+    return list;
 }
 
 TListBoxItem *TListBox::ItemByIndex(int index) const
@@ -63,10 +67,10 @@ std::vector<TListBoxRow *> TListBox::RealizedRows() const
 {
     std::vector<TListBoxRow *> rows;
     for (TListBoxRow *row : FRealization->Rows())
-        if (row->Item()->ListBox() == this)
+        if (row->Item()->FList == this)
             rows.push_back(row);
     std::sort(rows.begin(), rows.end(),
-              [](const TListBoxRow *a, const TListBoxRow *b) { return a->Item()->Index() < b->Item()->Index(); });
+              [this](const TListBoxRow *a, const TListBoxRow *b) { return IndexOf(a->Item()) < IndexOf(b->Item()); });
     return rows;
 }
 
@@ -78,10 +82,9 @@ void TListBox::SetItemIndex(int index)
         return;
     TListBoxItem *previous = Selected();
     FCursor.SetItem(index);
-    // The current item is always realized: the keyboard, its focus mark and assistive
-    // technology all reach it through its row.
-    if (TListBoxItem *current = Selected())
-        Realize(current);
+    // The current item always has a row: the keyboard, its focus mark and assistive
+    // technology all reach it through it.
+    UpdateRows();
     SelectionMoved(previous);
 }
 
@@ -93,22 +96,33 @@ void TListBox::MakeCurrent(int index)
     ScrollToItem(FCursor.Item());
 }
 
+void TListBox::TellRow(TListBoxItem *item)
+{
+    if (!item || !item->FRow || item->FList != this)
+        return;
+    TRowLook look;
+    look.Selected = item == Selected();
+    look.Focused = look.Selected && hasFocus();
+    look.FocusedPart = look.Selected ? FocusedPart() : nullptr;
+    item->FRow->SetLook(look);
+}
+
 void TListBox::SelectionMoved(TListBoxItem *previous)
 {
-    if (previous && previous->FRow)
-        previous->FRow->SelectionChanged();
-    TListBoxItem *current = Selected();
-    if (current && current->FRow)
-        current->FRow->SelectionChanged();
+    TellRow(previous);
+    TellRow(Selected());
     UpdateFocusFrame();
     Q_EMIT OnChange(this);
     // The handler may have changed the selection again: what is told is where it is now.
     // Qt 6.4's AT-SPI bridge drops a state change of "selected"; the SelectionRemove and
-    // Selection events reach the reader. Rows not realized are told nothing.
+    // Selection events reach the reader. Items without rows are told nothing.
     if (!QAccessible::isActive())
         return;
     TListBoxRow *previousRow = FAnnouncedRow;
-    current = Selected();
+    // A row that went (its ObjectDestroyed was told) is no longer the selection's.
+    if (previousRow && !previousRow->Item())
+        previousRow = nullptr;
+    TListBoxItem *current = Selected();
     TListBoxRow *currentRow = current ? current->FRow : nullptr;
     if (previousRow == currentRow)
         return;
@@ -147,11 +161,10 @@ void TListBox::Append(TListBoxItem *item)
     FItems.push_back(item);
     FRows.Append(int(item->Height()));
     UpdateScrollRange();
-    const int viewTop = verticalScrollBar()->value();
-    if (top < viewTop + viewport()->height() && FRows.ContentHeight() > viewTop)
-        UpdateItemsOnScreen();
-    if (Count() <= kAllRowsUpTo)
-        Realize(item);
+    // An item past the view and the screenful below it changes no row, but in a short list
+    // (and in one that has just stopped being short, whose far rows go).
+    if (top < verticalScrollBar()->value() + 2 * viewport()->height() || Count() <= kAllRowsUpTo + 1)
+        UpdateRows();
 }
 
 void TListBox::RemoveObject(TListBoxItem *item)
@@ -160,10 +173,12 @@ void TListBox::RemoveObject(TListBoxItem *item)
         Take(item);
 }
 
-void TListBox::ForgetItem(TListBoxItem *item)
+void TListBox::ItemGone(TListBoxItem *item)
 {
-    if (item && item->FList == this)
-        Take(item);
+    RemoveObject(item);
+    FHeld.erase(std::remove(FHeld.begin(), FHeld.end(), item), FHeld.end());
+    if (TListBoxRow *row = item->FRow)
+        Unrealize(row);
 }
 
 void TListBox::Take(TListBoxItem *item)
@@ -171,8 +186,10 @@ void TListBox::Take(TListBoxItem *item)
     const int index = IndexOf(item);
     TListBoxItem *previous = Selected();
     const bool selectionLost = previous == item;
-    if (TListBoxRow *row = item->FRow)
-        Unrealize(row);
+    // The row goes while its item is still one of the list's, where assistive technology
+    // hears it leave from, unless a held part keeps it for the item.
+    if (item->FRow && !HoldsRowOutside(item))
+        Unrealize(item->FRow);
     FItems.erase(FItems.begin() + index);
     FRows.Remove(index);
     FNumberedUpTo = std::min(FNumberedUpTo, index);
@@ -181,10 +198,7 @@ void TListBox::Take(TListBoxItem *item)
     item->FIndex = -1;
     FOnScreen.removeOne(item);
     UpdateScrollRange();
-    UpdateItemsOnScreen();
-    if (Count() <= kAllRowsUpTo)
-        for (TListBoxItem *rest : FItems)
-            Realize(rest);
+    UpdateRows();
     // Before OnChange, whose handler may put the item back into the list.
     if (selectionLost) {
         NotifyFocusedChild();
@@ -192,18 +206,86 @@ void TListBox::Take(TListBoxItem *item)
     }
 }
 
-TListBoxRow *TListBox::Realize(TListBoxItem *item)
+void TListBox::ItemChanged(TListBoxItem *item, TChange change, const QString &key)
 {
-    if (item->FRow)
-        return item->FRow;
-    // A removed item of the list's own is realized too (its parts can still be asked for),
-    // hidden and in no row.
-    const QRect rect = item->FList == this ? RowRect(IndexOf(item))
-                                           : QRect(0, 0, viewport()->width(), int(item->Height()));
+    TListBoxRow *row = item->FRow;
+    switch (change) {
+    case Height: {
+        if (item->FList != this)
+            return;
+        const int index = IndexOf(item);
+        FRows.SetHeight(index, int(item->Height()));
+        UpdateScrollRange();
+        // An item below the view and the screenful under it moves no row.
+        if (FRows.Top(index) < verticalScrollBar()->value() + 2 * viewport()->height())
+            UpdateRows();
+        return;
+    }
+    case Name:
+    case Text:
+        if (row)
+            row->ItemTextChanged();
+        return;
+    case Template:
+        if (row) {
+            row->TemplateChanged();
+            TellRow(item);
+        }
+        return;
+    case StyleData:
+        if (row)
+            row->ApplyStyleData(key, item->StylesData(key));
+        return;
+    }
+}
+
+TListBoxRow *TListBox::Hold(const TListBoxItem *constItem)
+{
+    auto *item = const_cast<TListBoxItem *>(constItem);
+    if (std::find(FHeld.begin(), FHeld.end(), item) == FHeld.end()) {
+        FHeld.push_back(item);
+        if (!FReleasePending) {
+            FReleasePending = true;
+            QMetaObject::invokeMethod(this, &TListBox::ReleaseHolds, Qt::QueuedConnection);
+        }
+    }
+    if (!item->FRow) {
+        // A removed item of the list's own has a row too (its parts can still be asked for),
+        // hidden and in no place.
+        if (item->FList == this)
+            UpdateRows();
+        else
+            Realize(item, QRect(0, 0, viewport()->width(), int(item->Height())));
+    }
+    return item->FRow;
+}
+
+void TListBox::ReleaseHolds()
+{
+    FReleasePending = false;
+    FHeld.clear();
+    UpdateRows();
+}
+
+std::vector<TControl *> TListBox::PartsOf(const TListBoxItem *item)
+{
+    TListBoxRow *row = item->FRow ? item->FRow : Hold(item);
+    return row ? row->PartsInVisualOrder() : std::vector<TControl *>();
+}
+
+const TStylePresentation *TListBox::PresentationOf(const TListBoxItem *item)
+{
+    // What is asked for is the parts: they are held.
+    TListBoxRow *row = Hold(item);
+    return row ? row->Presentation() : nullptr;
+}
+
+TListBoxRow *TListBox::Realize(TListBoxItem *item, const QRect &rect)
+{
     // While assistive technology listens, rows are not reused: a reader keeps what it learnt
     // of an object, and a row shown again for another item would be the old one to it.
     TListBoxRow *row = FRealization->Realize(item, rect, !QAccessible::isActive());
-    DropRowsLater();
+    TellRow(item);
     if (QAccessible::isActive()) {
         FRowBeingAnnounced = row;
         QAccessibleEvent created(row, QAccessible::ObjectCreated);
@@ -223,58 +305,130 @@ void TListBox::Unrealize(TListBoxRow *row)
     FRealization->Unrealize(row, !QAccessible::isActive());
 }
 
-void TListBox::DropRowsLater()
+std::vector<TListBox::TIndexRange> TListBox::RowRanges() const
 {
-    if (FDropPending)
-        return;
-    FDropPending = true;
-    QMetaObject::invokeMethod(this, &TListBox::DropRows, Qt::QueuedConnection);
+    std::vector<TIndexRange> ranges;
+    const int viewTop = verticalScrollBar()->value();
+    const int height = viewport()->height();
+    // The view and a screenful either side: a scroll back, or the next key, shows them as
+    // they are.
+    if (Count() > 0 && height > 0)
+        ranges.push_back({std::max(0, FRows.IndexAt(std::max(0, viewTop - height))),
+                          std::max(0, FRows.IndexAt(viewTop + 2 * height - 1))});
+    // Every item of a short list: a screen reader counts the rows it is shown, and then tells
+    // the list's length and an item's place in it right.
+    if (Count() > 0 && Count() <= kAllRowsUpTo)
+        ranges.push_back({0, Count() - 1});
+    if (FCursor.Item() >= 0)
+        ranges.push_back({FCursor.Item(), FCursor.Item()});
+    // Parts held: found in the event being handled (a part connected to keeps its row too,
+    // where it is: see UpdateRows).
+    for (const TListBoxItem *item : FHeld)
+        if (item->FList == this)
+            ranges.push_back({IndexOf(item), IndexOf(item)});
+    // In order, and merged where they meet.
+    std::sort(ranges.begin(), ranges.end(), [](const TIndexRange &a, const TIndexRange &b) { return a.First < b.First; });
+    std::vector<TIndexRange> merged;
+    for (const TIndexRange &range : ranges)
+        if (!merged.empty() && range.First <= merged.back().Last + 1)
+            merged.back().Last = std::max(merged.back().Last, range.Last);
+        else
+            merged.push_back(range);
+    return merged;
 }
 
-void TListBox::DropRows()
+QVector<TListBoxRow *> TListBox::UpdateRows(int shiftY)
 {
-    FDropPending = false;
-    // Rows within a screenful of the view stay: a scroll back, or the next key, shows them
-    // as they are. The rest go, but for the current item's, and none while the list is short.
-    int first = Count();
-    int last = -1;
-    for (TListBoxItem *item : std::as_const(FOnScreen)) {
-        first = std::min(first, item->FIndex);
-        last = std::max(last, item->FIndex);
-    }
-    const int near = std::max(1, int(FOnScreen.size()));
-    const TListBoxItem *current = Selected();
+    const bool placeAll = PlaceContent(shiftY);
+    const std::vector<TIndexRange> ranges = RowRanges();
+    // The items of the ranges are numbered first: so is a row's item known to be one of them.
+    for (const TIndexRange &range : ranges)
+        for (int i = range.First; i <= range.Last; ++i)
+            FItems[size_t(i)]->FIndex = i;
+    const auto inRanges = [&](int index) {
+        for (const TIndexRange &range : ranges)
+            if (index >= range.First && index <= range.Last)
+                return true;
+        return false;
+    };
+    // Rows no range holds go first, so that the new ones can reuse them.
     const std::vector<TListBoxRow *> rows = FRealization->Rows();
-    for (size_t i = rows.size(); i-- > 0;) {
-        TListBoxRow *row = rows[i];
-        const TListBoxItem *item = row->Item();
-        if (item == current || FOnScreen.contains(item))
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        TListBoxRow *row = *it;
+        TListBoxItem *item = row->Item();
+        const int index = item->FIndex;
+        const bool listed = item->FList == this;
+        if (listed && index >= 0 && index < Count() && FItems[size_t(index)] == item && inRanges(index))
             continue;
-        const int index = item->FList == this ? IndexOf(item) : -1;
-        if (index >= 0 && Count() <= kAllRowsUpTo)
-            continue;
-        if (index < 0 || index < first - near || index > last + near)
+        if (!HoldsRowOutside(item)) {
             Unrealize(row);
+            continue;
+        }
+        // Held out of the ranges: kept for its item, hidden, where its item is.
+        if (!row->isHidden())
+            row->hide();
+        if (listed)
+            row->setGeometry(RowRect(IndexOf(item)));
     }
+    const int viewTop = verticalScrollBar()->value();
+    const int viewBottom = viewTop + viewport()->height();
+    QVector<TListBoxItem *> onScreen;
+    QVector<TListBoxRow *> shown;
+    for (const TIndexRange &range : ranges)
+        for (int i = range.First; i <= range.Last; ++i) {
+            TListBoxItem *item = FItems[size_t(i)];
+            const QRect rect = RowRect(i);
+            TListBoxRow *row = item->FRow;
+            if (!row)
+                row = Realize(item, rect);
+            else if (placeAll || row->geometry() != rect)
+                row->setGeometry(rect);
+            const int top = FRows.Top(i);
+            if (FRows.Height(i) > 0 && top < viewBottom && top + FRows.Height(i) > viewTop) {
+                onScreen.push_back(item);
+                if (row->isHidden()) {
+                    row->show();
+                    shown.push_back(row);
+                }
+            }
+        }
+    FOnScreen = onScreen;
+    // A scroll hides them once the pixels have moved.
+    if (shiftY == 0)
+        HideRowsLeftUnderPointer();
+    FPointer.Later();
+    return shown;
 }
 
-void TListBox::ItemHeightChanged(TListBoxItem *item)
+bool TListBox::HoldsRowOutside(const TListBoxItem *item) const
 {
-    if (item->FList != this)
-        return;
-    const int index = IndexOf(item);
-    FRows.SetHeight(index, int(item->Height()));
-    UpdateScrollRange();
-    // An item below the view moves nothing on screen: new items take their height there.
-    if (FRows.Top(index) < verticalScrollBar()->value() + viewport()->height())
-        UpdateItemsOnScreen();
-    else if (item->FRow)
-        item->FRow->setGeometry(RowRect(index));
+    return std::find(FHeld.begin(), FHeld.end(), item) != FHeld.end() || (item->FRow && item->FRow->HasHeldPart());
+}
+
+namespace {
+// Whether the pointer is on row or one of its parts.
+bool UnderPointer(const TListBoxRow *row)
+{
+    if (row->underMouse() || row->IsMouseOver())
+        return true;
+    if (const TStylePresentation *presentation = row->Presentation())
+        for (const TControl *part : presentation->Controls())
+            if (part->IsMouseOver())
+                return true;
+    return false;
+}
+} // namespace
+
+void TListBox::HideRowsLeftUnderPointer()
+{
+    for (TListBoxRow *row : FRealization->Rows())
+        if (!row->isHidden() && !FOnScreen.contains(row->Item()) && UnderPointer(row))
+            row->hide();
 }
 
 int TListBox::IndexOf(const TListBoxItem *item) const
 {
-    // The selected item and the items on screen (numbered as they are placed) are the ones
+    // The selected item and the items with rows (numbered as they are placed) are the ones
     // asked about: a press, a removal.
     for (const int known : {item->FIndex, FCursor.Item()})
         if (known >= 0 && known < Count() && FItems[size_t(known)] == item)
@@ -289,10 +443,25 @@ int TListBox::IndexOf(const TListBoxItem *item) const
     return -1;
 }
 
-void TListBox::ItemPressed(TListBoxItem *item)
+int TListBox::ItemAt(const QPoint &point) const
 {
+    if (!viewport()->rect().contains(point))
+        return -1;
+    const int y = verticalScrollBar()->value() + point.y();
+    const int index = FRows.IndexAt(y);
+    return index >= 0 && y < FRows.Top(index) + FRows.Height(index) ? index : -1;
+}
+
+void TListBox::mousePressEvent(QMouseEvent *event)
+{
+    const int index = ItemAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || index < 0) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    event->accept();
     setFocus(Qt::MouseFocusReason);
-    MakeCurrent(item->Index());
+    MakeCurrent(index);
 }
 
 void TListBox::ScrollToItem(int index)
@@ -313,8 +482,12 @@ TControl *TListBox::FocusedPart() const
     TListBoxItem *current = Selected();
     if (!FCursor.OnPart() || !current || !current->FRow)
         return nullptr;
-    const std::vector<TControl *> parts = current->ClickableParts();
-    return size_t(FCursor.Part()) < parts.size() ? parts[size_t(FCursor.Part())] : nullptr;
+    const std::vector<TControl *> parts = current->FRow->PartsInVisualOrder();
+    int k = 0;
+    for (TControl *part : parts)
+        if (part->HasOnClick() && k++ == FCursor.Part())
+            return part;
+    return nullptr;
 }
 
 void TListBox::SetFocusedPart(TControl *part)
@@ -329,8 +502,7 @@ void TListBox::SetFocusedPart(TControl *part)
     FCursor.SetPart(at == parts.end() ? -1 : int(at - parts.begin()), int(parts.size()));
     if (FCursor == before)
         return;
-    if (current->FRow)
-        current->FRow->update();
+    TellRow(current);
     NotifyFocusedChild();
 }
 
@@ -345,8 +517,7 @@ bool TListBox::MovePartCursor(int step)
     FCursor.PartsChanged(partCount);
     if (!FCursor.Move(step, partCount))
         return false;
-    if (current->FRow)
-        current->FRow->update();
+    TellRow(current);
     NotifyFocusedChild();
     return true;
 }
@@ -382,6 +553,8 @@ void TListBox::keyPressEvent(QKeyEvent *event)
                 // again (or answer the box it opened).
                 if (event->isAutoRepeat())
                     return;
+                // A key for the current item shows it, as the arrow keys do.
+                ScrollToItem(FCursor.Item());
                 // The route a pointer's click takes: the part's OnClick, the part as Sender.
                 const TKeyInHand key(event->key());
                 part->Click();
@@ -430,13 +603,13 @@ void TListBox::resizeEvent(QResizeEvent *event)
     if (FFocusFrame->isVisible())
         FFocusFrame->setGeometry(viewport()->geometry());
     UpdateScrollRange();
-    UpdateItemsOnScreen();
+    UpdateRows();
 }
 
 void TListBox::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
-    UpdateItemsOnScreen();
+    UpdateRows();
 }
 
 void TListBox::scrollContentsBy(int dx, int dy)
@@ -444,10 +617,8 @@ void TListBox::scrollContentsBy(int dx, int dy)
     // The pixels on screen and the rows move together; what comes into view is painted.
     // The rows that come into view are shown first, where they are before the move: outside
     // the view, so showing them asks for no paint of its own, and the move brings them into
-    // the strip that the scroll repaints. Those that leave the view are hidden after it, once
-    // they are out of sight.
-    const QVector<TListBoxItem *> before = FOnScreen;
-    const QVector<TListBoxRow *> shown = PlaceItemsOnScreen(QPoint(-dx, -dy));
+    // the strip that the scroll repaints.
+    const QVector<TListBoxRow *> shown = UpdateRows(-dy);
     viewport()->scroll(dx, dy);
     // Qt asks for a later repaint of every widget it shows; what the new rows show of
     // themselves lies in the strip the scroll repaints, which would be painted twice.
@@ -457,9 +628,8 @@ void TListBox::scrollContentsBy(int dx, int dy)
         for (QWidget *part : parts)
             QCoreApplication::removePostedEvents(part, QEvent::UpdateLater);
     }
-    HideItemsLeft(before);
-    KeepPartCursorOnScreen();
-    FPointer.Later();
+    // Once out of sight.
+    HideRowsLeftUnderPointer();
 }
 
 void TListBox::initStyleOption(QStyleOptionFrame *option) const
@@ -479,8 +649,7 @@ void TListBox::focusInEvent(QFocusEvent *event)
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
         FCursor.ToItem();
-    if (TListBoxItem *current = Selected(); current && current->FRow)
-        current->FRow->update();
+    TellRow(Selected());
     UpdateFocusFrame();
     // Qt tells assistive technology that the list has the focus once this returns; what the
     // keyboard is on inside the list is told after that, or the list's own event would hide it.
@@ -491,8 +660,7 @@ void TListBox::focusInEvent(QFocusEvent *event)
 void TListBox::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    if (TListBoxItem *current = Selected(); current && current->FRow)
-        current->FRow->update();
+    TellRow(Selected());
     UpdateFocusFrame();
 }
 
@@ -520,14 +688,6 @@ void TListBox::UpdateFocusFrame()
     FFocusFrame->setVisible(show);
 }
 
-void TListBox::KeepPartCursorOnScreen()
-{
-    if (FCursor.OnPart() && !FOnScreen.contains(Selected())) {
-        FCursor.ToItem();
-        NotifyFocusedChild();
-    }
-}
-
 void TListBox::UpdateScrollRange()
 {
     QScrollBar *bar = verticalScrollBar();
@@ -549,156 +709,7 @@ QRect TListBox::RowRect(int index) const
     return QRect(0, FRows.Top(index) - FRealization->Base(), viewport()->width(), FRows.Height(index));
 }
 
-void TListBox::PlaceContent(int shiftY)
+bool TListBox::PlaceContent(int shiftY)
 {
-    if (FRealization->Place(verticalScrollBar()->value(), viewport()->height(), viewport()->width(), shiftY))
-        for (TListBoxRow *row : FRealization->Rows())
-            if (row->Item()->ListBox() == this)
-                row->setGeometry(RowRect(IndexOf(row->Item())));
-}
-
-void TListBox::UpdateItemsOnScreen()
-{
-    PlaceItemsOnScreen(QPoint());
-    // Rows may have moved (a removal, a new height, a new width): every row off screen is
-    // hidden, as one kept shown would now stand where it no longer belongs.
-    bool hidden = false;
-    for (TListBoxRow *row : FRealization->Rows())
-        if (!row->isHidden() && !FOnScreen.contains(row->Item())) {
-            row->hide();
-            hidden = true;
-        }
-    if (hidden)
-        DropRowsLater();
-    KeepPartCursorOnScreen();
-    FPointer.Later();
-}
-
-namespace {
-// Whether the pointer is on row or one of its parts.
-bool UnderPointer(const TListBoxRow *row)
-{
-    if (row->underMouse() || row->IsMouseOver())
-        return true;
-    if (const TStylePresentation *presentation = row->Presentation())
-        for (const TControl *part : presentation->Controls())
-            if (part->IsMouseOver())
-                return true;
-    return false;
-}
-} // namespace
-
-void TListBox::HideItemsLeft(const QVector<TListBoxItem *> &before)
-{
-    // After a scroll, a row that left the view stays shown where it is, outside the viewport's
-    // clip, which paints none of it: a scroll back (the next wheel notch, or key) brings it
-    // into the strip it repaints without showing it again; a scroll moves no row within the
-    // rows' widget. Rows further than a screenful go later. The row the pointer was on is
-    // hidden, which takes the pointer's hover off its parts at once.
-    bool left = false;
-    for (TListBoxItem *item : before)
-        if (item->FRow && item->FList == this && !FOnScreen.contains(item)) {
-            if (UnderPointer(item->FRow))
-                item->FRow->hide();
-            left = true;
-        }
-    if (left)
-        DropRowsLater();
-}
-
-QVector<TListBoxRow *> TListBox::PlaceItemsOnScreen(const QPoint &shift)
-{
-    const int viewTop = verticalScrollBar()->value();
-    const int height = viewport()->height();
-
-    PlaceContent(shift.y());
-    QVector<TListBoxItem *> onScreen;
-    QVector<TListBoxRow *> shown;
-    for (int i = std::max(0, FRows.IndexAt(viewTop)); i < Count() && FRows.Top(i) < viewTop + height; ++i)
-            if (FRows.Height(i) > 0) {
-                TListBoxItem *item = FItems[size_t(i)];
-                item->FIndex = i;
-                onScreen.push_back(item);
-                TListBoxRow *row = Realize(item);
-                const QRect rect = RowRect(i);
-                if (row->geometry() != rect)
-                    row->setGeometry(rect);
-                if (row->isHidden()) {
-                    row->show();
-                    shown.push_back(row);
-                }
-            }
-    FOnScreen = onScreen;
-    return shown;
-}
-
-void TListBox::NotifyRow(TListBoxItem *item, QAccessible::Event event)
-{
-    if (!QAccessible::isActive() || !item || !item->FRow)
-        return;
-    QAccessibleEvent notice(item->FRow, event);
-    QAccessible::updateAccessibility(&notice);
-}
-
-// The item's side of its dealings with the list.
-
-TListBoxItem::TListBoxItem(QObject *owner)
-    : QObject(qobject_cast<TListBox *>(owner) ? static_cast<TListBox *>(owner)->ItemOwner() : owner)
-{
-}
-
-TListBox *TListBoxItem::Owner() const
-{
-    QObject *owner = parent();
-    return owner ? qobject_cast<TListBox *>(owner->parent()) : nullptr;
-}
-
-TListBoxItem::~TListBoxItem()
-{
-    LeaveList();
-}
-
-void TListBoxItem::SetParent(TListBox *list)
-{
-    if (FList == list)
-        return;
-    if (!list) {
-        FList->RemoveObject(this);
-        return;
-    }
-    list->Append(this);
-}
-
-void TListBoxItem::LeaveList()
-{
-    if (FList)
-        FList->ForgetItem(this);
-}
-
-int TListBoxItem::Index() const
-{
-    return FList ? FList->IndexOf(this) : -1;
-}
-
-bool TListBoxItem::IsSelected() const
-{
-    return FList && FList->Selected() == this;
-}
-
-void TListBoxItem::SetHeight(double height)
-{
-    if (FHeight == height)
-        return;
-    FHeight = height;
-    if (FList)
-        FList->ItemHeightChanged(this);
-}
-
-TListBoxRow *TListBoxItem::RealizedRow() const
-{
-    if (FRow)
-        return FRow;
-    // A removed item is realized by the list that owns it.
-    TListBox *list = FList ? FList : Owner();
-    return list ? list->Realize(const_cast<TListBoxItem *>(this)) : nullptr;
+    return FRealization->Place(verticalScrollBar()->value(), viewport()->height(), viewport()->width(), shiftY);
 }

@@ -18,13 +18,18 @@
 
 class TListBoxRow;
 
-// A vertical list of items. Items are light data (TListBoxItem); only the items on screen, the
-// current one, one whose part someone asked for, and every item of a list of at most
-// kAllRowsUpTo items are realized as row widgets (TListBoxRow),
-// children of the viewport, and a row no longer needed goes once the event being handled is
-// done. Paint, hit-testing and assistive technology see only the realized rows, and appending
+// A vertical list of items. Items are light data (TListBoxItem), the whole truth of what they
+// show: their texts, style data and the states of their parts. Rows (TListBoxRow) are widgets,
+// children of the viewport, that show items: the list binds a row to an item, tells it what it
+// shows of the list (selected, focused, the part with the keyboard), and unbinds it when the
+// item no longer needs one, after which the row holds nothing of the item and is reused for
+// another. Which items have rows is decided in one place, UpdateRows, from ranges of items
+// (RowRanges): the view and a screenful either side, the current item, every item whose part
+// is held (found with FindStyleResource in the event being handled, or connected to), and
+// every item of a list of at most kAllRowsUpTo items.
+// Paint, hit-testing and assistive technology see only the items with rows, and appending
 // costs the same at any length. Where the rows lie is kept by TRowGeometry, where the keyboard
-// is by TPartCursor.
+// is by TPartCursor, the row widgets by TRowRealization.
 //
 // OnChange is raised whenever the selected item changes: by a click, by the keyboard (Up,
 // Down, Home, End, Page Up, Page Down) or by SetItemIndex, and when the selected item is
@@ -35,11 +40,12 @@ class TListBoxRow;
 // and Tab move a part cursor over the parts that take clicks, left to right, Left and
 // Shift+Tab move it back to the item; Tab past the last part and Shift+Tab from the item
 // leave the list. Space, Return and Enter on a part click it (Click(), the route a pointer
-// takes; once for a held key), Escape puts the cursor back on the item. A new current item, or a current item that
-// leaves the screen or the list, takes the cursor back to the item (or to the list).
-// Assistive technology is told where the keyboard is (a Focus event for the part, the item or
-// the list), of selection changes, and of rows that are realized or go.
-class TListBox : public QAbstractScrollArea, public TAlignedWidget, public TTabOrdered
+// takes; once for a held key), Escape puts the cursor back on the item. A new current item, or
+// a current item that leaves the list, takes the cursor back to the item (or to the list); a
+// current item scrolled out of view keeps it where it was. Assistive technology is told where
+// the keyboard is (a Focus event for the part, the item or the list), of selection changes,
+// and of rows that are made or go.
+class TListBox : public QAbstractScrollArea, public TAlignedWidget, public TTabOrdered, public TItemList
 {
     Q_OBJECT
     T_ALIGNED_WIDGET_PROPERTIES
@@ -75,18 +81,15 @@ public:
     void MakeCurrent(int index);
     // Takes the item out of the list and off the screen without destroying it; whoever owns it
     // keeps it (the list keeps the items it owns until the list itself is released).
-    void RemoveObject(TListBoxItem *item);
+    void RemoveObject(TListBoxItem *item) override;
     // Scrolls as little as needed for the item at index to be fully visible.
     void ScrollToItem(int index);
     // The items on screen now, top to bottom.
     QVector<TListBoxItem *> ItemsOnScreen() const { return FOnScreen; }
-    // The realized rows, in list order: the items on screen, the current one, and those whose
-    // parts were asked for in the event being handled.
+    // The rows, in list order: of the items RowRanges holds.
     std::vector<TListBoxRow *> RealizedRows() const;
     // The row whose coming assistive technology is being told of, while it is; null otherwise.
     const TListBoxRow *RowBeingAnnounced() const { return FRowBeingAnnounced; }
-    // Where the keyboard is.
-    const TPartCursor &PartCursor() const { return FCursor; }
     // The clickable part of the current item that the keyboard is on; null when it is on the
     // item itself or there is no current item.
     TControl *FocusedPart() const;
@@ -99,6 +102,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A press on a row, or on a part of it that takes no press, makes its item current.
+    void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -110,46 +115,61 @@ protected:
     void initStyleOption(QStyleOptionFrame *option) const override;
 
 private:
-    // What items ask of their list.
-    friend class TListBoxItem;
-    friend class TListBoxRow;
+    // A run of item indexes, first to last.
+    struct TIndexRange {
+        int First;
+        int Last;
+    };
+
+    // What items ask of their list (TItemList).
+    TListBox *ListOf() override { return this; }
     // What the items the list owns are children of: not the list itself, whose children Qt
     // walks on every paint of what lies under it.
-    QObject *ItemOwner() const { return FItemOwner; }
+    QObject *ItemOwner() const override { return FItemOwner; }
     // Item Parent := list: appends the item after the last one and shows it if in view.
-    void Append(TListBoxItem *item);
-    // The item is being destroyed: the list lets go of it.
-    void ForgetItem(TListBoxItem *item);
-    // The item's height changed: the items below it move.
-    void ItemHeightChanged(TListBoxItem *item);
-    // A press on the item: the list takes the focus and selects it.
-    void ItemPressed(TListBoxItem *item);
+    void Append(TListBoxItem *item) override;
     // Zero-based position of an item of this list.
-    int IndexOf(const TListBoxItem *item) const;
+    int IndexOf(const TListBoxItem *item) const override;
+    bool IsCurrent(const TListBoxItem *item) const override { return item && Selected() == item; }
+    void ItemChanged(TListBoxItem *item, TChange change, const QString &key) override;
+    TListBoxRow *Hold(const TListBoxItem *item) override;
+    std::vector<TControl *> PartsOf(const TListBoxItem *item) override;
+    const TStylePresentation *PresentationOf(const TListBoxItem *item) override;
+    void ItemGone(TListBoxItem *item) override;
 
     // Takes the item out of the list's rows and selection and off the screen.
     void Take(TListBoxItem *item);
-    // The row of item, made if it has none; the rows not needed are dropped later.
-    TListBoxRow *Realize(TListBoxItem *item);
+    // The items that have rows: the view and a screenful either side, the current item, and
+    // the items whose parts are held. Each range is one more reason for a row.
+    std::vector<TIndexRange> RowRanges() const;
+    // The one place that decides which items have rows: every item of RowRanges gets one,
+    // placed (the rows' widget shiftY away from where it belongs: where it is before a scroll by
+    // -shiftY), every other row goes, and the rows of the items in view are shown (those
+    // shown here are returned). A row that leaves the view stays shown, out of the viewport's
+    // clip, while its item keeps a row: a scroll back shows it without showing it again.
+    QVector<TListBoxRow *> UpdateRows(int shiftY = 0);
+    // Whether item keeps its row out of the list's rows: one of its parts is held.
+    bool HoldsRowOutside(const TListBoxItem *item) const;
+    // A row out of view under the pointer is hidden, which takes the pointer's hover off its
+    // parts at once.
+    void HideRowsLeftUnderPointer();
+    // The row of item, made for it.
+    TListBoxRow *Realize(TListBoxItem *item, const QRect &rect);
     void Unrealize(TListBoxRow *row);
-    void DropRowsLater();
-    void DropRows();
+    // Held parts are let go once the event being handled is done.
+    void ReleaseHolds();
+    // Tells the row of item, if it has one, what it shows of the list.
+    void TellRow(TListBoxItem *item);
     // The selection moved: the rows repaint, assistive technology hears of it, OnChange.
     void SelectionMoved(TListBoxItem *previous);
     void UpdateScrollRange();
-    // Shows and places the items in view and hides every other row.
-    void UpdateItemsOnScreen();
-    // Shows and places the rows of the items in view, each shift away from its place in the
-    // viewport (where it is before a scroll by -shift). After a scroll, the rows of items that
-    // left the view stay shown, out of the viewport's clip (HideItemsLeft, given the items on
-    // screen before, hides only the one under the pointer). Returns the rows it showed.
-    QVector<TListBoxRow *> PlaceItemsOnScreen(const QPoint &shift);
-    void HideItemsLeft(const QVector<TListBoxItem *> &before);
+    // The item at a point of the viewport; -1 where there is none.
+    int ItemAt(const QPoint &point) const;
     // Where the row at index lies in the widget that holds the rows.
     QRect RowRect(int index) const;
-    // Places the widget that holds the rows for the view, shiftY away from where it belongs
-    // (where it is before a scroll by -shiftY).
-    void PlaceContent(int shiftY);
+    // Places the widget that holds the rows for the view, shiftY away from where it belongs;
+    // true when every row must be placed again.
+    bool PlaceContent(int shiftY);
     // Moves the part cursor by step over the current item's clickable parts (-1 is the item
     // itself); false when it would leave them.
     bool MovePartCursor(int step);
@@ -157,10 +177,6 @@ private:
     void NotifyFocusedChild();
     // The frame that marks a focused list with no current item.
     void UpdateFocusFrame();
-    // A part cursor on an item that went off screen goes back to the item.
-    void KeepPartCursorOnScreen();
-    // Tells assistive technology about the row of item, if it has one.
-    void NotifyRow(TListBoxItem *item, QAccessible::Event event);
 
     std::vector<TListBoxItem *> FItems;
     // Per row, kept beside the items so that moving rows never touches the items themselves
@@ -171,6 +187,8 @@ private:
     mutable int FNumberedUpTo = 0;
     QVector<TListBoxItem *> FOnScreen;
     std::unique_ptr<TRowRealization> FRealization;
+    // Items whose parts were found in the event being handled.
+    std::vector<TListBoxItem *> FHeld;
 
     TPartCursor FCursor;
     TPointerRecheck FPointer;
@@ -178,7 +196,7 @@ private:
     QPointer<TListBoxRow> FAnnouncedRow;
     const TListBoxRow *FRowBeingAnnounced = nullptr;
     bool FDisableFocusEffect = false;
-    bool FDropPending = false;
+    bool FReleasePending = false;
     QWidget *FFocusFrame = nullptr;
     QObject *FItemOwner = nullptr;
 

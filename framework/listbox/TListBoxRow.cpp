@@ -1,6 +1,5 @@
 #include "TListBoxRow.h"
 
-#include "TListBox.h"
 #include "TListBoxItem.h"
 #include "TStylePool.h"
 #include "TextDraw.h"
@@ -25,80 +24,25 @@ const QColor kFocusMark(0, 84, 153);
 constexpr int kFocusMarkWidth = 2;
 } // namespace
 
-TListBoxRow::TListBoxRow(TListBoxItem *item, QWidget *parent)
+TListBoxRow::TListBoxRow(QWidget *parent)
     : TControl(parent)
-    , FItem(item)
     , FLayout(new TAlignedLayout(this))
 {
     FLayout->SetRootNode(nullptr);
     hide();
-    setObjectName(item->objectName());
-    item->FRow = this;
 }
 
 TListBoxRow::~TListBoxRow()
 {
-    if (FPresentation)
-        FPresentation->BindControls(nullptr);
-    if (FItem && FItem->FRow == this)
-        FItem->FRow = nullptr;
-    // The parts go with the row, now, as its other children do.
-    if (FPresentation)
+    if (FPresentation) {
+        if (FItem)
+            FPresentation->UnbindControls();
+        // The parts go with the row, now, as its other children do.
         for (TControl *part : FPresentation->Controls())
             delete part;
-}
-
-void TListBoxRow::Build()
-{
-    FLayout->SetRootNode(nullptr); // the old tree goes first
-    if (FPresentation)
-        FPresentation->BindControls(nullptr);
-    FPresentation.reset();
-    FTemplateStates.reset();
-    FBuiltLookup = FItem->FStyleLookup;
-    FAppliedKeys.clear();
-    if (TStyleResource resource = TStylePool::FindResource(FItem->FStyleLookup, this)) {
-        FPresentation = std::make_unique<TStylePresentation>(std::move(resource), this);
-        FTemplateStates = FPresentation->ControlStates();
-        for (const auto &pair : std::as_const(FItem->FStylesData)) {
-            FPresentation->ApplyStyleData(pair.first, pair.second);
-            FAppliedKeys << pair.first;
-        }
-        BindParts();
-    }
-    FLayout->SetRootNode(FPresentation ? FPresentation->RootNode() : nullptr);
-    SelectionChanged();
-}
-
-void TListBoxRow::BindParts()
-{
-    if (!FItem->FPartStates) {
-        const int count = FPresentation->ControlCount();
-        FItem->FPartStates = std::make_unique<TControlState[]>(size_t(count));
-        std::copy(FTemplateStates.get(), FTemplateStates.get() + count, FItem->FPartStates.get());
-    }
-    FPresentation->BindControls(FItem->FPartStates.get());
-}
-
-void TListBoxRow::ApplyStyleData(const QString &key, const QVariant &value)
-{
-    if (!FAppliedKeys.contains(key))
-        FAppliedKeys << key;
-    if (FPresentation && FPresentation->ApplyStyleData(key, value))
-        update();
-}
-
-void TListBoxRow::Unbind()
-{
-    hide();
-    if (FPresentation) {
-        for (TControl *part : FPresentation->Controls())
-            part->StopAnimations();
-        FPresentation->BindControls(nullptr);
     }
     if (FItem && FItem->FRow == this)
         FItem->FRow = nullptr;
-    FItem = nullptr;
 }
 
 void TListBoxRow::Bind(TListBoxItem *item)
@@ -106,34 +50,125 @@ void TListBoxRow::Bind(TListBoxItem *item)
     FItem = item;
     item->FRow = this;
     setObjectName(item->objectName());
-    bool sameKeys = FBuiltLookup == item->FStyleLookup && FAppliedKeys.size() == item->FStylesData.size();
-    for (int i = 0; sameKeys && i < FAppliedKeys.size(); ++i)
-        sameKeys = FAppliedKeys[i] == item->FStylesData[i].first;
-    if (!sameKeys || !FPresentation) {
+    if (item->FStyleLookup.isEmpty()) {
+        // No template (yet: an item is often put into its list before it gets one): the parts
+        // wait, hidden, for an item of theirs, and are not built twice.
+        if (FPresentation) {
+            FLayout->SetRootNode(nullptr);
+            FPresentation->SetParked(true);
+        }
+        UpdatePalette();
+        update();
+        return;
+    }
+    if (!FPresentation || FBuiltLookup != item->FStyleLookup) {
         Build();
         return;
     }
-    for (const auto &pair : std::as_const(item->FStylesData))
-        FPresentation->ApplyStyleData(pair.first, pair.second);
-    BindParts();
-    SelectionChanged();
+    if (FPresentation->Parked()) {
+        FPresentation->SetParked(false);
+        FLayout->SetRootNode(FPresentation->RootNode());
+    }
+    ShowItem();
 }
 
-void TListBoxRow::Retire()
+void TListBoxRow::TemplateChanged()
+{
+    // What the item's parts were given goes with the old presentation.
+    if (FPresentation)
+        FPresentation->UnbindControls();
+    FItem->FPartStates.reset();
+    FItem->FPartCount = 0;
+    const bool waiting = FPresentation && FPresentation->Parked() && FBuiltLookup == FItem->FStyleLookup;
+    if (waiting || FItem->FStyleLookup.isEmpty())
+        Bind(FItem);
+    else
+        Build();
+}
+
+void TListBoxRow::Build()
+{
+    FLayout->SetRootNode(nullptr); // the old tree goes first
+    if (FPresentation)
+        FPresentation->UnbindControls();
+    FPresentation.reset();
+    FAppliedKeys.clear();
+    FBuiltLookup = FItem->FStyleLookup;
+    if (TStyleResource resource = TStylePool::FindResource(FItem->FStyleLookup, this)) {
+        FPresentation = std::make_unique<TStylePresentation>(std::move(resource), this);
+        ShowItem();
+    }
+    FLayout->SetRootNode(FPresentation ? FPresentation->RootNode() : nullptr);
+    UpdatePalette();
+    update();
+}
+
+void TListBoxRow::ShowItem()
+{
+    // Texts that another item's style data gave go back to the template's.
+    for (const QString &key : std::as_const(FAppliedKeys))
+        if (!FItem->StylesData(key).isValid())
+            FPresentation->ResetStyleData(key);
+    FAppliedKeys.clear();
+    FItem->MakePartStates(FPresentation->ControlCount());
+    // The states first: a text written on a part stays over the style data's.
+    FPresentation->ShowStates(FItem->FPartStates.get());
+    for (const auto &pair : std::as_const(FItem->FStylesData)) {
+        FPresentation->ApplyStyleData(pair.first, pair.second);
+        FAppliedKeys << pair.first;
+    }
+    UpdatePalette();
+    update();
+}
+
+void TListBoxRow::ApplyStyleData(const QString &key, const QVariant &value)
+{
+    if (!FPresentation || FPresentation->Parked())
+        return;
+    if (!FAppliedKeys.contains(key))
+        FAppliedKeys << key;
+    if (FPresentation->ApplyStyleData(key, value))
+        update();
+}
+
+void TListBoxRow::ItemTextChanged()
+{
+    if (FItem)
+        setObjectName(FItem->objectName());
+    update();
+}
+
+void TListBoxRow::Unbind()
 {
     // Hidden first: a part under the pointer gets its Leave, and its animation writes where it
     // stopped into the item's state, before the parts let go of it.
-    Unbind();
-    deleteLater();
+    hide();
+    if (FPresentation)
+        FPresentation->UnbindControls();
+    if (FItem && FItem->FRow == this)
+        FItem->FRow = nullptr;
+    FItem = nullptr;
+    FLook = TRowLook();
 }
 
-void TListBoxRow::SelectionChanged()
+void TListBoxRow::SetLook(const TRowLook &look)
+{
+    if (FLook == look)
+        return;
+    const bool selectionChanged = FLook.Selected != look.Selected;
+    FLook = look;
+    if (selectionChanged)
+        UpdatePalette();
+    update();
+}
+
+void TListBoxRow::UpdatePalette()
 {
     // The parts draw in the item's text colours; under a dark palette those are light, and
     // would vanish on the light fill. Unselected, or where the list's text is that dark
     // already, the row takes its list's colours (a palette of its own is sent to every part).
     const QPalette &inherited = parentWidget() ? parentWidget()->palette() : palette();
-    const bool own = FItem && FItem->IsSelected()
+    const bool own = FItem && FLook.Selected
                      && (inherited.color(QPalette::WindowText) != kSelectedText
                          || inherited.color(QPalette::Text) != kSelectedText);
     if (own && !testAttribute(Qt::WA_SetPalette)) {
@@ -144,15 +179,16 @@ void TListBoxRow::SelectionChanged()
     } else if (!own && testAttribute(Qt::WA_SetPalette)) {
         setPalette(QPalette());
     }
-    update();
 }
 
 void TListBoxRow::changeEvent(QEvent *event)
 {
     TControl::changeEvent(event);
     // The list's colours changed under a row that took them: its text may need its own now.
-    if (event->type() == QEvent::PaletteChange && !testAttribute(Qt::WA_SetPalette) && FItem && FItem->IsSelected())
-        SelectionChanged();
+    if (event->type() == QEvent::PaletteChange && !testAttribute(Qt::WA_SetPalette) && FItem && FLook.Selected) {
+        UpdatePalette();
+        update();
+    }
 }
 
 void TListBoxRow::paintEvent(QPaintEvent *)
@@ -160,19 +196,18 @@ void TListBoxRow::paintEvent(QPaintEvent *)
     if (!FItem)
         return;
     QPainter painter(this);
-    const bool selected = FItem->IsSelected();
+    const bool selected = FLook.Selected;
     if (selected)
         painter.fillRect(rect(), kSelectedFill);
-    if (FPresentation) {
+    if (FPresentation && !FPresentation->Parked()) {
         FPresentation->Paint(painter, {FItem->FText, selected});
     } else if (!FItem->FText.isEmpty()) {
         DrawText(painter, rect().adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeading, FItem->FText);
     }
     // The focus shows on the current item, or on the part of it that the keyboard is on, so
     // the list itself draws no focus frame around its items.
-    TListBox *list = FItem->ListBox();
-    if (selected && list && list->hasFocus()) {
-        const TControl *part = list->FocusedPart();
+    if (selected && FLook.Focused) {
+        const TControl *part = FLook.FocusedPart;
         if (part && part->parentWidget() != this)
             part = nullptr;
         // A part's mark stands a little off it, so the part's own ink never touches it.
@@ -187,7 +222,7 @@ void TListBoxRow::paintEvent(QPaintEvent *)
 std::vector<TControl *> TListBoxRow::PartsInVisualOrder() const
 {
     std::vector<TControl *> parts;
-    if (!FPresentation)
+    if (!FPresentation || FPresentation->Parked())
         return parts;
     for (TControl *control : FPresentation->Controls())
         if (!control->isHidden())
@@ -204,13 +239,34 @@ std::vector<TControl *> TListBoxRow::PartsInVisualOrder() const
     return parts;
 }
 
+QString TListBoxRow::CaptionText() const
+{
+    for (const TControl *part : PartsInVisualOrder())
+        if (part->metaObject()->indexOfProperty("Text") >= 0)
+            return part->property("Text").toString();
+    return QString();
+}
+
+bool TListBoxRow::HasHeldPart() const
+{
+    if (FPresentation)
+        for (const TControl *part : FPresentation->Controls())
+            if (part->HasClickConnection())
+                return true;
+    return false;
+}
+
 void TListBoxRow::mousePressEvent(QMouseEvent *event)
 {
-    TListBox *list = FItem ? FItem->ListBox() : nullptr;
-    if (event->button() == Qt::LeftButton && list) {
+    // Presses on the row, and on parts that take none, are the list's; a press queued for a
+    // row that has since let go of its item is no one's.
+    if (FItem && isVisible())
+        event->ignore();
+    else
         event->accept();
-        list->ItemPressed(FItem);
-        return;
-    }
-    TControl::mousePressEvent(event);
+}
+
+void TListBoxRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->ignore();
 }

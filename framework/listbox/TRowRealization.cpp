@@ -1,6 +1,5 @@
 #include "TRowRealization.h"
 
-#include "TListBoxItem.h"
 #include "TListBoxRow.h"
 
 #include <QWidget>
@@ -34,8 +33,6 @@ TListBoxRow *TRowRealization::Realize(TListBoxItem *item, const QRect &rect, boo
     if (reuse && !FSpare.empty()) {
         row = FSpare.back();
         FSpare.pop_back();
-        row->setGeometry(rect);
-        row->Bind(item);
     } else {
         // Made with the first row: a list that never shows one costs no widget for it.
         if (!FContent) {
@@ -43,10 +40,10 @@ TListBoxRow *TRowRealization::Realize(TListBoxItem *item, const QRect &rect, boo
             FContent->setGeometry(FArea);
             FContent->show();
         }
-        row = new TListBoxRow(item, FContent);
-        row->setGeometry(rect);
-        row->Build();
+        row = new TListBoxRow(FContent);
     }
+    row->setGeometry(rect);
+    row->Bind(item);
     FRows.push_back(row);
     return row;
 }
@@ -58,7 +55,8 @@ void TRowRealization::Unrealize(TListBoxRow *row, bool keep)
         row->Unbind();
         FSpare.push_back(row);
     } else {
-        row->Retire();
+        row->Unbind();
+        row->deleteLater();
     }
 }
 

@@ -9,11 +9,11 @@ class QWidget;
 class TListBoxItem;
 class TListBoxRow;
 
-// The row widgets of a list: the ones realized for items, and spare ones that wait, unbound,
-// for the next item. They sit in one content widget in the viewport, which a scroll moves
-// alone; it starts at Base() in content pixels and reaches far down, and moves on (the rows
-// with it) only when the view comes near either of its ends. Which items get rows is the
-// list's business; this keeps the widgets.
+// The row widgets of a list: the ones bound to items, and spare ones that wait, unbound, for
+// the next item. They sit in one content widget in the viewport, which a scroll moves alone;
+// it starts at Base() in content pixels and reaches far down, and moves on (the rows with it)
+// only when the view comes near either of its ends. Which items get rows is the list's
+// business (TListBox::UpdateRows); this keeps the widgets.
 class TRowRealization
 {
 public:
@@ -22,15 +22,14 @@ public:
     TRowRealization(const TRowRealization &) = delete;
     TRowRealization &operator=(const TRowRealization &) = delete;
 
-    // A row for item at rect (content widget coordinates): a spare one rebound when reuse is
+    // A row bound to item at rect (content widget coordinates): a spare one when reuse is
     // allowed and there is one, a new one otherwise.
     TListBoxRow *Realize(TListBoxItem *item, const QRect &rect, bool reuse);
-    // The row lets go of its item: kept spare when allowed and there is room, retired (deleted
-    // once control returns to the loop) otherwise.
+    // The row lets go of its item: kept spare when allowed and there is room, deleted once
+    // control returns to the loop otherwise.
     void Unrealize(TListBoxRow *row, bool keep);
-    // The realized rows, in the order they were made.
+    // The bound rows, in the order they were bound.
     const std::vector<TListBoxRow *> &Rows() const { return FRows; }
-    std::size_t SpareCount() const { return FSpare.size(); }
 
     // The content widget's top, in content pixels.
     int Base() const { return FBase; }

@@ -41,6 +41,13 @@ struct TStyleNodeDesc final : TAnimationSource {
     void ApplyTo(QObject *object) const;
     // Makes the node's animations (its animation children) on target.
     void CreateAnimations(TControl *target) const override;
+    // What a control built from this node has for the property before anyone writes on it
+    // (its style name and the visibility the node is built with, for those two): as the first
+    // control built from it had them.
+    QVariant TemplateValue(const TControl *target, int propertyIndex) const override;
+    // The first control built from this node, its settings applied, tells what they are.
+    void NoteBuilt(const TControl *control) const;
+    mutable QVector<QPair<int, QVariant>> BuiltValues; // the framework's own properties
 };
 using TStyleResource = std::shared_ptr<const TStyleNodeDesc>;
 

@@ -21,6 +21,7 @@ TStylePresentation::TStylePresentation(TStyleResource resource, QWidget *host)
             // Nodes with a style name carry the same component name until someone renames them.
             control->setObjectName(node.StyleName);
             node.ApplyTo(control);
+            node.NoteBuilt(control);
             // The node's description makes its animations: it lives as long as the resource,
             // which this presentation holds until it has let the control go.
             control->SetAnimationSource(&node);
@@ -92,7 +93,11 @@ bool TStylePresentation::ApplyStyleData(const QString &key, const QVariant &valu
         if (TControl *control = state.Control) {
             if (control->StyleName() != key || control->metaObject()->indexOfProperty("Text") < 0)
                 continue;
-            control->setProperty("Text", value);
+            // The item's style data, not a write on the part: the item keeps it as such.
+            if (!control->IsKept("Text")) {
+                const TControl::TUnkept quiet(control);
+                control->setProperty("Text", value);
+            }
             return true;
         }
         if (node.StyleName != key || !node.Prototype)
@@ -106,6 +111,25 @@ bool TStylePresentation::ApplyStyleData(const QString &key, const QVariant &valu
         return true;
     }
     return false;
+}
+
+void TStylePresentation::ResetStyleData(const QString &key)
+{
+    for (int i = 0; i < FResource->BuiltCount; ++i) {
+        TNodeState &state = FNodes[i];
+        if (TControl *control = state.Control) {
+            const int index = control->metaObject()->indexOfProperty("Text");
+            if (control->StyleName() != key || index < 0)
+                continue;
+            const TControl::TUnkept quiet(control);
+            control->metaObject()->property(index).write(control, state.Desc->TemplateValue(control, index));
+            return;
+        }
+        if (state.Desc->StyleName == key && state.OwnElement) {
+            state.OwnElement.reset();
+            return;
+        }
+    }
 }
 
 QRect TStylePresentation::NodeRect(const QString &styleName) const
@@ -125,27 +149,63 @@ std::vector<TControl *> TStylePresentation::Controls() const
     return controls;
 }
 
-std::unique_ptr<TControlState[]> TStylePresentation::ControlStates() const
+void TStylePresentation::ShowStates(TPartState *states)
 {
-    auto states = std::make_unique<TControlState[]>(size_t(FControlCount));
     // Counted by node, so that a control deleted by someone else shifts no other's state.
     int k = 0;
-    for (int i = 0; i < FResource->BuiltCount; ++i)
-        if (FNodes[i].Desc->Class->Kind() == TStyleClass::Control) {
-            if (TControl *control = FNodes[i].Control)
-                states[size_t(k)] = control->CurrentState();
-            ++k;
-        }
-    return states;
+    for (int i = 0; i < FResource->BuiltCount; ++i) {
+        TNodeState &node = FNodes[i];
+        if (node.Desc->Class->Kind() != TStyleClass::Control)
+            continue;
+        TPartState &state = states[k++];
+        TControl *control = node.Control;
+        if (!control)
+            continue;
+        const TPartValues *values = state.Values.data();
+        const TPartValues *shown = node.Shown.data();
+        if (values != shown && !(values && shown && *values == *shown))
+            control->Show(values, shown);
+        node.Shown = state.Values;
+        const QString &name = state.Name.isNull() ? node.Desc->StyleName : state.Name;
+        if (control->objectName() != name)
+            control->setObjectName(name);
+        control->BindState(&state);
+    }
 }
 
-void TStylePresentation::BindControls(TControlState *states)
+void TStylePresentation::UnbindControls()
 {
-    int k = 0;
-    for (int i = 0; i < FResource->BuiltCount; ++i)
-        if (FNodes[i].Desc->Class->Kind() == TStyleClass::Control) {
-            if (TControl *control = FNodes[i].Control)
-                control->BindState(states ? &states[k] : nullptr);
-            ++k;
+    for (int i = 0; i < FResource->BuiltCount; ++i) {
+        TNodeState &node = FNodes[i];
+        TControl *control = node.Control;
+        if (!control || !control->State())
+            continue;
+        // Stopped while bound: where the animations leave the control is the item's.
+        control->StopAnimations();
+        node.Shown = control->State()->Values;
+        control->BindState(nullptr);
+    }
+}
+
+void TStylePresentation::SetParked(bool parked)
+{
+    if (FParked == parked)
+        return;
+    FParked = parked;
+    for (int i = 0; i < FResource->BuiltCount; ++i) {
+        TNodeState &node = FNodes[i];
+        TControl *control = node.Control;
+        if (!control)
+            continue;
+        const TControl::TUnkept quiet(control);
+        // A control not shown yet under a hidden host would show with it.
+        const bool wouldShow = !control->isHidden() || !control->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (parked && wouldShow) {
+            control->hide();
+            node.ParkedHidden = true;
+        } else if (!parked && node.ParkedHidden) {
+            control->show();
+            node.ParkedHidden = false;
         }
+    }
 }

@@ -45,12 +45,19 @@ public:
     QRect NodeRect(const QString &styleName) const;
     // Every control of the tree, pre-order.
     std::vector<TControl *> Controls() const;
-    // How many controls the tree has: the size of the states BindControls takes.
+    // How many controls the tree has: the size of the states ShowStates takes.
     int ControlCount() const { return FControlCount; }
-    // What the controls have now, pre-order: the states of a presentation not yet bound.
-    std::unique_ptr<TControlState[]> ControlStates() const;
-    // Binds the controls, pre-order, to states[0 .. ControlCount()); null unbinds them.
-    void BindControls(TControlState *states);
+    // Shows states[0 .. ControlCount()) on the controls, pre-order, and binds each control to
+    // its state: every control shows the template's values and its state's, whatever it
+    // showed before; what the state writes no longer shows a template style data text over.
+    void ShowStates(TPartState *states);
+    // Stops the controls' animations (where they leave them is kept) and unbinds them.
+    void UnbindControls();
+    // Hides the controls (the host shows no template for a while) or shows them again.
+    void SetParked(bool parked);
+    bool Parked() const { return FParked; }
+    // Gives the text part whose style name is key its template text again.
+    void ResetStyleData(const QString &key);
 
 private:
     // One built node: the alignment layout places it, the presentation paints or forwards it.
@@ -58,6 +65,8 @@ private:
         const TStylePresentation *Owner = nullptr;
         const TStyleNodeDesc *Desc = nullptr;
         QPointer<TControl> Control;                 // controls
+        TPartValuesRef Shown;                       // what the control shows beyond the template
+        bool ParkedHidden = false;                  // hidden by SetParked(true)
         std::unique_ptr<TStyleElement> OwnElement;  // elements changed by this presentation
         QRect Rect;
 
@@ -71,4 +80,5 @@ private:
     TStyleResource FResource;
     std::unique_ptr<TNodeState[]> FNodes; // indexed by TStyleNodeDesc::Index
     int FControlCount = 0;
+    bool FParked = false;
 };

@@ -61,6 +61,9 @@ private Q_SLOTS:
                     firstRemoved = list->Selected();
                 QTest::mouseClick(form->Btn_Remove_Item, Qt::LeftButton);
             }
+            // A turn of the loop between clicks, as a user's have: the parts the clicks found are
+            // let go.
+            QCoreApplication::processEvents();
             QCOMPARE(list->Count(), 0);
             if (cycle == 1) {
                 QVERIFY(firstRemoved && firstRemoved->Presentation());

@@ -16,3 +16,13 @@ double Contrast(const QColor &a, const QColor &b)
     const double la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
+
+QColor MostFrequent(const QHash<QRgb, int> &counts)
+{
+    QRgb colour = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), colour = it.key();
+    return QColor(colour);
+}

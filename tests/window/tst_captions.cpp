@@ -30,16 +30,6 @@
 #include <memory>
 
 namespace {
-QColor MostFrequent(const QHash<QRgb, int> &counts)
-{
-    QRgb colour = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most)
-            most = it.value(), colour = it.key();
-    return QColor(colour);
-}
-
 // The pixels in which two pictures of the same place differ.
 QVector<QPoint> Differing(const QImage &a, const QImage &b)
 {

@@ -62,14 +62,10 @@ double TextContrast(const QImage &pixels)
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x)
             ++counts[pixels.pixel(x, y)];
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most)
-            most = it.value(), background = it.key();
+    const QColor background = MostFrequent(counts);
     double best = 1.0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, Contrast(QColor(background), QColor(it.key())));
+        best = std::max(best, Contrast(background, QColor(it.key())));
     return best;
 }
 
@@ -371,16 +367,8 @@ void TestDesktop::focusMarksStandOut()
                 ++markColours[on.pixel(x, y)];
                 ++beneath[off.pixel(x, y)];
             }
-    auto mostFrequent = [](const QHash<QRgb, int> &counts) {
-        QRgb colour = 0;
-        int most = -1;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > most)
-                most = it.value(), colour = it.key();
-        return QColor(colour);
-    };
-    const QColor markColour = mostFrequent(markColours);
-    const QColor under = mostFrequent(beneath);
+    const QColor markColour = MostFrequent(markColours);
+    const QColor under = MostFrequent(beneath);
     const double ratio = Contrast(markColour, under);
     const double scale = on.devicePixelRatio();
     qInfo("%s: mark %s on %s, %.2f:1, %d px changed", qPrintable(mark), qPrintable(markColour.name()),

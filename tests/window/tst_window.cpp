@@ -802,7 +802,7 @@ void TestForm2::partCursorFallsBackWhenItsPlaceGoes_data()
 {
     QTest::addColumn<QString>("what");
     QTest::newRow("the item is removed") << "remove";
-    QTest::newRow("the item scrolls off") << "scroll";
+    QTest::newRow("the item scrolls off: the part stays") << "scroll";
     QTest::newRow("the item is built again") << "rebuild";
     QTest::newRow("the focus comes back by Tab") << "tab";
     QTest::newRow("the window comes back: the part stays") << "window";
@@ -836,7 +836,8 @@ void TestForm2::partCursorFallsBackWhenItsPlaceGoes()
         list->setFocus(what == QLatin1String("tab") ? Qt::BacktabFocusReason : Qt::ActiveWindowFocusReason);
         QTRY_VERIFY(list->hasFocus());
     }
-    QCOMPARE(list->FocusedPart(), what == QLatin1String("window") ? diskette : nullptr);
+    const bool stays = what == QLatin1String("window") || what == QLatin1String("scroll");
+    QCOMPARE(list->FocusedPart(), stays ? diskette : nullptr);
     QVERIFY(list->hasFocus());
 }
 
