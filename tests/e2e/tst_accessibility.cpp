@@ -318,11 +318,19 @@ void TestAccessibility::shortListOfPlainItemsExposesEveryItem()
     list.resize(200, 300);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    for (int i = 0; i < TListBox::kAllRowsUpTo; ++i) {
+    auto add = [&list] {
         auto *item = new TListBoxItem(&list);
-        item->SetParent(&list);
+        // Its height first: it comes in far below the view, where a long list makes no row.
         item->SetHeight(100);
-    }
+        item->SetParent(&list);
+    };
+    // The scroll bar comes with the first items, and its layout passes over every row: the
+    // last two come after it.
+    for (int i = 0; i < TListBox::kAllRowsUpTo - 2; ++i)
+        add();
+    Settle();
+    add();
+    add();
     Settle();
     QAccessibleInterface *listIface = InterfaceOf(&list);
     QCOMPARE(listIface->childCount(), TListBox::kAllRowsUpTo);
