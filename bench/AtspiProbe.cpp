@@ -34,6 +34,7 @@ struct TAtspiSubject {
     QWidget *Window = nullptr;
     QAbstractScrollArea *List = nullptr;
     std::function<int()> Count;
+    std::function<int()> Current;          // -1: none
     std::function<void(int)> MakeCurrent;  // -1: none
 };
 
@@ -148,6 +149,7 @@ int RunAtspiProbe(const char *programName, const QString &subject, int n)
         TListBox *list = form->ListBox1;
         s.List = list;
         s.Count = [list] { return list->Count(); };
+        s.Current = [list] { return list->ItemIndex(); };
         s.MakeCurrent = [list](int k) {
             list->SetItemIndex(k);
             if (k >= 0)
@@ -163,6 +165,7 @@ int RunAtspiProbe(const char *programName, const QString &subject, int n)
         QListView *list = delegate->List();
         s.List = list;
         s.Count = [delegate] { return delegate->Count(); };
+        s.Current = [list] { return list->currentIndex().isValid() ? list->currentIndex().row() : -1; };
         s.MakeCurrent = [list](int k) {
             const QModelIndex row = k >= 0 ? list->model()->index(k, 0) : QModelIndex();
             list->setCurrentIndex(row);
@@ -185,8 +188,9 @@ int RunAtspiProbe(const char *programName, const QString &subject, int n)
 
     // Commands, one a line, from the client that measures: "prepare <scenario>" (answered
     // "@ready=<scenario>" or "@unready=<scenario>"), "key <scenario>" (the key pressed as the
-    // window system would deliver it; answered "@sent=<monotonic ns>", then "@focus=<index in
-    // parent> <name>" of what has the focus once the events of the key are handled), "quit".
+    // window system would deliver it; answered "@sent=<monotonic ns>", then, once the events of
+    // the key are handled, "@place=<index of the current item, -1 for none> <count>" and
+    // "@focus=<index in parent> <name>" of what has the focus), "quit".
     QByteArray pending;
     bool ok = true;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -237,6 +241,9 @@ int RunAtspiProbe(const char *programName, const QString &subject, int n)
                 for (int i = 0; i < 4; ++i)
                     QCoreApplication::processEvents();
                 QAccessibleInterface *after = FocusedAccessible();
+                // Where the keyboard is in the whole list, for the client to check what a reader
+                // is told of it.
+                Say("@place=" + QByteArray::number(s.Current()) + ' ' + QByteArray::number(s.Count()));
                 Say((after && Describe(after) != was ? "@focus=" : "@unmoved=") + Describe(after));
             }
         }

@@ -12,10 +12,15 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 (the bench does that).
 Usage: atspi-answer.py <listbox-items-bench> <timeout s> <reps> <subject>:<items>...
 Prints "@<subject>.<items>.<key>.answer_ms=<median>" (and event_ms), or .over_s=<timeout>
 when the answer did not come in time, .unmoved=1 when the key moved no focus, .failed=<why>.
+The answer includes the focused object's description, and it fails when the reader would not
+be told the truth: for an item its place in the whole list, for the list its length, in the
+program's words ("item K of N", "N items") or in the reader's own (an index in parent among
+as many children as the list has items).
 """
 
 import os
 import queue
+import re
 import statistics
 import subprocess
 import sys
@@ -30,6 +35,7 @@ import pyatspi  # noqa: E402
 
 KEYS = ("end", "pageup", "right", "tab")
 SETTLE_S = 60  # how long a window may take to answer again after a slow key
+LISTS = (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX)
 
 
 def report(key, value):
@@ -144,8 +150,9 @@ def answer_focus(source, deadline):
     source.getState()
     index = source.getIndexInParent()
     index_ns = time.monotonic_ns()
-    lists = (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX)
-    container = source if role in lists else None
+    remaining()
+    description = source.description
+    container = source if role in LISTS else None
     ancestor = source
     for _ in range(3):
         if container is not None:
@@ -154,7 +161,7 @@ def answer_focus(source, deadline):
         ancestor = ancestor.parent
         if ancestor is None:
             break
-        if ancestor.getRole() in lists:
+        if ancestor.getRole() in LISTS:
             container = ancestor
     if container is not None and "Selection" not in pyatspi.listInterfaces(container):
         stack = [(container, 0)]
@@ -172,7 +179,28 @@ def answer_focus(source, deadline):
             if child.getState().contains(pyatspi.STATE_FOCUSED):
                 break
             stack.append((child, 0))
-    return index, index_ns
+    return index, index_ns, description
+
+
+def wrong_words(source, index, description, place):
+    """None when what a reader is told of source, which has the focus, is true of the place the
+    window reports (current item, count); else what it is told."""
+    current, count = place
+    role = source.getRole()
+    if role in LISTS:
+        if re.search(rf"\b{count} items?\b", description) or source.childCount == count:
+            return None
+        return f"the list of {count} items is described {description!r} and has {source.childCount} children"
+    if role != pyatspi.ROLE_LIST_ITEM:
+        return None  # a part of an item: its own name and hint
+    if re.search(rf"\bitem {current + 1} of {count}\b", description):
+        return None
+    parent = source.parent
+    siblings = parent.childCount if parent is not None else -1
+    if index == current and siblings == count:
+        return None
+    return (f"item {current + 1} of {count} is described {description!r} and is child {index + 1} of "
+            f"{siblings}")
 
 
 def measure_key(client, window, app, key, timeout):
@@ -191,8 +219,9 @@ def measure_key(client, window, app, key, timeout):
     start = int(sent.split("=", 1)[1])
     deadline = start + int(timeout * 1e9)
     expected = None
+    place = None  # (current item, count) after the key, as the window reports them
     result = "over"
-    candidates = []  # (event ns, answer ns, index, name) of focus events answered
+    candidates = []  # (event ns, answer ns, index, name, index ns, words) of focus events answered
     while time.monotonic_ns() < deadline:
         try:
             line = window.lines.get_nowait()
@@ -201,6 +230,8 @@ def measure_key(client, window, app, key, timeout):
             if line.startswith("@unmoved="):
                 result = "unmoved"
                 break
+            if line.startswith("@place="):
+                place = tuple(int(v) for v in line.split("=", 1)[1].split())
             if line.startswith("@focus="):
                 expected = line.split("=", 1)[1]
         except queue.Empty:
@@ -208,7 +239,7 @@ def measure_key(client, window, app, key, timeout):
         if client.focused:
             event_ns, source = client.focused.pop(0)
             try:
-                index, index_ns = answer_focus(source, deadline)
+                index, index_ns, description = answer_focus(source, deadline)
             except (GLib.Error, TimeoutError):
                 break  # a call timed out: over
             answer_ns = time.monotonic_ns()
@@ -223,11 +254,19 @@ def measure_key(client, window, app, key, timeout):
             if at_index != source:
                 result = f"{name!r} says it is child {index} of its parent, which has another object there"
                 break
-            candidates.append((event_ns, answer_ns, index, name, index_ns))
-        if expected is not None:
+            candidates.append((event_ns, answer_ns, index, name, index_ns, (source, description)))
+        if expected is not None and place is not None:
             match = [c for c in candidates if f"{c[2]} {c[3]}" == expected]
             if match:
                 event_ns, answer_ns, index_ns = match[0][0], match[0][1], match[0][4]
+                source, description = match[0][5]
+                try:
+                    wrong = wrong_words(source, match[0][2], description, place)
+                except GLib.Error as error:
+                    wrong = f"the words could not be checked: {error}"
+                if wrong:
+                    result = f"wrong words: {wrong}"
+                    break
                 result = ((event_ns - start) / 1e6, (index_ns - start) / 1e6, (answer_ns - start) / 1e6)
                 break
             if candidates and any(c[3] == expected.split(" ", 1)[1] for c in candidates):

@@ -66,6 +66,7 @@ struct TConfig {
     // The screen reader's answers: at these sizes, each key this many times, each given this
     // long; a slower answer is printed as over it.
     std::vector<int> AtspiSizes{2000, 20000};
+    std::vector<const char *> AtspiSubjects{"ours", "delegate"};
     int AtspiReps = 3;
     int AtspiTimeoutS = 5;
 };
@@ -382,7 +383,7 @@ void MeasureScreenReader(const TConfig &c, TSamples &s, const QString &self)
     const QString script = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("atspi-answer.sh"));
     QStringList args{script, self, QString::number(c.AtspiTimeoutS), QString::number(c.AtspiReps)};
     for (int n : c.AtspiSizes)
-        for (const char *subject : {"ours", "delegate"})
+        for (const char *subject : c.AtspiSubjects)
             args << QStringLiteral("%1:%2").arg(QLatin1String(subject)).arg(n);
     std::fprintf(stderr, "  screen reader's answers, %s\n", qUtf8Printable(args.mid(4).join(QLatin1Char(' '))));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -502,13 +503,13 @@ TScreenReaderFigure ReportScreenReader(const TConfig &c, const TSamples &s)
     } else {
         QString header = QStringLiteral("%1").arg(QStringLiteral("key"), -8);
         for (int n : c.AtspiSizes)
-            for (const char *subject : {"ours", "delegate"})
+            for (const char *subject : c.AtspiSubjects)
                 header += QStringLiteral("%1").arg(QStringLiteral("%1 %2").arg(QLatin1String(subject)).arg(n), 22);
         Print(header);
         for (const char *key : {"end", "pageup", "right", "tab"}) {
             QString row = QStringLiteral("%1").arg(QLatin1String(key), -8);
             for (int n : c.AtspiSizes)
-                for (const char *subject : {"ours", "delegate"}) {
+                for (const char *subject : c.AtspiSubjects) {
                     const QString base = QStringLiteral("atspi.%1.%2.%3.").arg(QLatin1String(subject)).arg(n).arg(QLatin1String(key));
                     const bool ours = QLatin1String(subject) == QLatin1String("ours");
                     QString cell;
@@ -848,6 +849,7 @@ int main(int argc, char *argv[])
     bool quick = false;
     bool instructionsOnly = false;
     int screenReaderN = 0;
+    bool oursOnly = false;
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
@@ -858,6 +860,8 @@ int main(int argc, char *argv[])
             return CheckTargetsReadme(QString::fromLocal8Bit(argv[i + 1])) ? 0 : 1;
         } else if (std::strcmp(argv[i], "--screen-reader") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             screenReaderN = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--ours-only") == 0) {
+            oursOnly = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             runs = std::atoi(argv[++i]);
         } else {
@@ -868,6 +872,7 @@ int main(int argc, char *argv[])
                                  "                  the exit code is non-zero when one passes its target\n"
                                  "  --screen-reader N  only the screen reader's answers, at N items, once each;\n"
                                  "                  the exit code is non-zero when one could not be taken\n"
+                                 "  --ours-only     with --screen-reader: ours alone, not the delegate list\n"
                                  "  --check-targets README  compares the README's table of targets with the bench's\n");
             return 2;
         }
@@ -889,6 +894,8 @@ int main(int argc, char *argv[])
     if (screenReaderN > 0) {
         TConfig config = MakeConfig(false, 1);
         config.AtspiSizes = {screenReaderN};
+        if (oursOnly)
+            config.AtspiSubjects = {"ours"};
         config.AtspiReps = 1;
         TSamples samples;
         MeasureScreenReader(config, samples, QCoreApplication::applicationFilePath());

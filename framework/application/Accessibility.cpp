@@ -38,6 +38,25 @@ QString AccessibleNameFromStyleName(const QString &styleName)
     return words;
 }
 
+// The length of a list, and the place of one of its items (index from 0), in words.
+QString CountWords(int count)
+{
+    return count == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(count);
+}
+
+QString PlaceWords(int index, int count)
+{
+    return QStringLiteral("item %1 of %2").arg(index + 1).arg(count);
+}
+
+// Two texts said one after the other; either may be empty.
+QString JoinSentences(const QString &first, const QString &second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first.isEmpty() ? second : first;
+    return first + QStringLiteral(". ") + second;
+}
+
 QAccessibleInterface *InterfaceOf(QObject *object)
 {
     return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
@@ -134,7 +153,7 @@ public:
 // The list's children are its realized rows, in list order: the items on screen and the
 // current one, whatever the length of the list, so that a reader looking for the focused child
 // walks a screenful. Rows come and go with ObjectCreated and ObjectDestroyed events (the list
-// sends them); the item count is its help text.
+// sends them).
 class AccessibleListBox : public QAccessibleWidget
 {
 public:
@@ -145,7 +164,15 @@ public:
 
     TListBox *List() const { return static_cast<TListBox *>(widget()); }
 
-    int childCount() const override { return int(List()->RealizedRows().size()); }
+    int childCount() const override
+    {
+        // Qt 6.4's AT-SPI bridge tells of a new child at the index of its parent's child count
+        // then, as if every child came last: while a new row is told of, the count is the
+        // row's place, so that the event carries where it really is.
+        if (const TListBoxRow *coming = List()->RowBeingAnnounced())
+            return std::max(0, indexOfRow(coming));
+        return int(List()->RealizedRows().size());
+    }
     QAccessibleInterface *child(int index) const override
     {
         const std::vector<TListBoxRow *> rows = List()->RealizedRows();
@@ -154,21 +181,19 @@ public:
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        auto *row = child ? qobject_cast<TListBoxRow *>(child->object()) : nullptr;
-        if (!row || !row->Item() || row->Item()->ListBox() != List())
-            return -1;
-        const std::vector<TListBoxRow *> rows = List()->RealizedRows();
-        const auto it = std::find(rows.begin(), rows.end(), row);
-        return it == rows.end() ? -1 : int(it - rows.begin());
+        return indexOfRow(child ? qobject_cast<TListBoxRow *>(child->object()) : nullptr);
     }
 
+    // A reader counts the list items among the children for the list's length: while the
+    // children are fewer than the items, the description tells the length, before the hint.
+    // Asked for each time, so it is right after adds and removals with no event of its own.
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Help) {
-            const int count = List()->Count();
-            return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
-        }
-        return QAccessibleWidget::text(t);
+        const QString text = QAccessibleWidget::text(t);
+        const int count = List()->Count();
+        if (t != QAccessible::Description || childCount() >= count)
+            return text;
+        return JoinSentences(CountWords(count), text);
     }
 
     QAccessibleInterface *childAt(int x, int y) const override
@@ -191,6 +216,16 @@ public:
                 return InterfaceOf(current->Row());
         }
         return QAccessibleWidget::focusChild();
+    }
+
+private:
+    int indexOfRow(const TListBoxRow *row) const
+    {
+        if (!row || !row->Item() || row->Item()->ListBox() != List())
+            return -1;
+        const std::vector<TListBoxRow *> rows = List()->RealizedRows();
+        const auto it = std::find(rows.begin(), rows.end(), row);
+        return it == rows.end() ? -1 : int(it - rows.begin());
     }
 };
 
@@ -235,6 +270,12 @@ public:
             const QString caption = Row()->Item() ? Row()->CaptionText() : QString();
             return caption.isEmpty() ? Item()->Name() : caption;
         }
+        // The item's place in the whole list, which a reader does not know from the rows it
+        // is shown, in the description (what a reader speaks of it after its name), asked for
+        // each time as the list's is.
+        if (t == QAccessible::Description && Item()->ListBox())
+            return JoinSentences(PlaceWords(Item()->Index(), Item()->ListBox()->Count()),
+                                 AccessibleControl::text(t));
         return AccessibleControl::text(t);
     }
 

@@ -176,8 +176,9 @@ void TListBox::Append(TListBoxItem *item)
     FItems.push_back(item);
     FRows.Append(int(item->Height()));
     UpdateScrollRange();
-    // An item past the view and the screenful below it changes no row.
-    if (top < verticalScrollBar()->value() + 2 * viewport()->height())
+    // An item past the view and the screenful below it changes no row, but in a short list
+    // (and in one that has just stopped being short, whose far rows go).
+    if (top < verticalScrollBar()->value() + 2 * viewport()->height() || Count() <= kAllRowsUpTo + 1)
         UpdateRows();
 }
 
@@ -301,8 +302,10 @@ TListBoxRow *TListBox::Realize(TListBoxItem *item, const QRect &rect)
     TListBoxRow *row = FRealization->Realize(item, rect, !QAccessible::isActive());
     TellRow(item);
     if (QAccessible::isActive()) {
+        FRowBeingAnnounced = row;
         QAccessibleEvent created(row, QAccessible::ObjectCreated);
         QAccessible::updateAccessibility(&created);
+        FRowBeingAnnounced = nullptr;
     }
     return row;
 }
@@ -327,6 +330,10 @@ std::vector<TListBox::TIndexRange> TListBox::RowRanges() const
     if (Count() > 0 && height > 0)
         ranges.push_back({std::max(0, FRows.IndexAt(std::max(0, viewTop - height))),
                           std::max(0, FRows.IndexAt(viewTop + 2 * height - 1))});
+    // Every item of a short list: a screen reader counts the rows it is shown, and then tells
+    // the list's length and an item's place in it right.
+    if (Count() > 0 && Count() <= kAllRowsUpTo)
+        ranges.push_back({0, Count() - 1});
     if (FCursor.Item() >= 0)
         ranges.push_back({FCursor.Item(), FCursor.Item()});
     // Parts held: found in the event being handled (a part connected to keeps its row too,

@@ -25,8 +25,9 @@ class TListBoxRow;
 // shows of the list (selected, focused, the part with the keyboard), and unbinds it when the
 // item no longer needs one, after which the row holds nothing of the item and is reused for
 // another. Which items have rows is decided in one place, UpdateRows, from ranges of items
-// (RowRanges): the view and a screenful either side, the current item, and every item whose
-// part is held (found with FindStyleResource in the event being handled, or connected to).
+// (RowRanges): the view and a screenful either side, the current item, every item whose part
+// is held (found with FindStyleResource in the event being handled, or connected to), and
+// every item of a list of at most kAllRowsUpTo items.
 // Paint, hit-testing and assistive technology see only the items with rows, and appending
 // costs the same at any length. Where the rows lie is kept by TRowGeometry, where the keyboard
 // is by TPartCursor, the row widgets by TRowRealization.
@@ -71,6 +72,10 @@ public:
     void SetHint(const QString &hint) { setToolTip(hint); }
 
     int Count() const { return int(FItems.size()); }
+    // Up to this many items every item has a row, wherever the view is: a screen reader counts
+    // the rows it is shown for the list's length and places an item among them, so a short
+    // list is told right; past it, walking every row would make each key slow to be heard.
+    static constexpr int kAllRowsUpTo = 10;
     TListBoxItem *ItemByIndex(int index) const;
     // The selected item, or null.
     TListBoxItem *Selected() const;
@@ -90,6 +95,8 @@ public:
     QVector<TListBoxItem *> ItemsOnScreen() const { return FOnScreen; }
     // The rows, in list order: of the items RowRanges holds.
     std::vector<TListBoxRow *> RealizedRows() const;
+    // The row whose coming assistive technology is being told of, while it is; null otherwise.
+    const TListBoxRow *RowBeingAnnounced() const { return FRowBeingAnnounced; }
     // The clickable part of the current item that the keyboard is on; null when it is on the
     // item itself or there is no current item.
     TControl *FocusedPart() const;
@@ -208,6 +215,7 @@ private:
     void Tap(const QPoint &press, const QPoint &release);
     // The row last told to assistive technology as selected.
     QPointer<TListBoxRow> FAnnouncedRow;
+    const TListBoxRow *FRowBeingAnnounced = nullptr;
     bool FDisableFocusEffect = false;
     bool FReleasePending = false;
     QWidget *FFocusFrame = nullptr;

@@ -6,7 +6,8 @@ the notification that carries announcements.
 
 For each burst of presses the count must be announced once: the count the line shows at the
 end, no sooner than a quiet while after the last change (MIN_QUIET) and no later than
-MAX_DELAY after it, and never again while nothing changes.
+MAX_DELAY after it, and never again while nothing changes. A burst of an add and two removals,
+which ends on the count announced last, is not announced at all: that count was said once.
 
 Usage: announcements.py <program> <artifact dir>   (CTest's e2e.announce; on a desktop of its own,
        tests/e2e/harness.py)
@@ -25,6 +26,7 @@ from harness import Failure, find, pump, pump_for
 TIMEOUT = 30  # seconds the program may take to start or to take in a burst on a busy machine
 MIN_QUIET = 0.2  # seconds without a change before an announcement: the burst is over
 MAX_DELAY = 0.5  # seconds from the last change to its announcement
+SETTLE = 0.3  # seconds the program waits after a change before it announces the count
 AFTERWARDS = 1.5  # seconds of nothing changing in which nothing more may be announced
 COUNT = "ListBox Item(s): "
 
@@ -96,6 +98,69 @@ def check_burst(what, changes, announcements, expected, presses):
     return quiet
 
 
+def wait_quiet(heard, since):
+    """Pumps until the count line has not changed for the longest allowed delay, and then for a
+    while more."""
+    while time.monotonic() - max([since] + [t for t, _ in heard.changes[-1:]]) < MAX_DELAY + AFTERWARDS:
+        pump()
+        time.sleep(0.005)
+
+
+def run_back_to_said(desktop, heard, window, count):
+    """From Btn_Add_Items, with an item of the list current: an add, a removal, the next item made
+    current and removed too, all within the program's wait; the count is back where it was
+    announced last. Nothing may be announced. Tried again when the machine was too slow for the
+    keys to make one burst (a pause of the wait between two changes)."""
+    said = COUNT + str(count)
+    if not heard.announcements or heard.announcements[-1][1] != said:
+        raise Failure(f'the last announcement was to be "{said}", it was {heard.announcements[-1:]}')
+    remove = find(window, pyatspi.ROLE_PUSH_BUTTON, "Btn_Remove_Item")
+    # Add; Tab to the removal button and remove; Shift+Tab twice back into the list, which has
+    # no current item now; Down makes its first item current; Tab past its three parts and the
+    # add button; remove.
+    burst = ["space", "Tab", "space", "shift+Tab", "shift+Tab", "Down"] + ["Tab"] * 5 + ["space"]
+    for attempt in range(3):
+        changes_from, announced_from = len(heard.changes), len(heard.announcements)
+        started = time.monotonic()
+        keys = subprocess.Popen(["xdotool", "key", "--delay", "10"] + burst)
+        while keys.poll() is None:
+            pump()
+            time.sleep(0.002)
+        if keys.returncode:
+            raise Failure(f"xdotool ended with {keys.returncode}")
+        # The name a listener reads is the one of the moment it asks: two changes may read alike.
+        wait_for("the second removal", lambda: len(heard.changes) > changes_from and heard.changes[-1][1] == said
+                 and remove.getState().contains(pyatspi.STATE_FOCUSED))
+        wait_quiet(heard, started)
+        changes = heard.changes[changes_from:]
+        announced = heard.announcements[announced_from:]
+        line = find(window, pyatspi.ROLE_LABEL, said)
+        if line is None or len(changes) < 2:
+            raise Failure(f"the add and the two removals changed the count line to {[t for _, t in changes]}")
+        gaps = [b[0] - a[0] for a, b in zip(changes, changes[1:])]
+        if max(gaps) >= SETTLE:
+            # Then the counts between were rightly announced; the keys are pressed again.
+            print(f"  attempt {attempt + 1}: {max(gaps):.3f} s between two changes, not one burst")
+            if not remove.getState().contains(pyatspi.STATE_FOCUSED):
+                raise Failure("the removal button lost the focus")
+            # Back to the add button with an item current: Shift+Tab twice into the list, Down,
+            # Tab past the parts.
+            desktop.xdotool("key", "--delay", 100, "shift+Tab", "shift+Tab", "Down", "Tab", "Tab", "Tab", "Tab")
+            wait_quiet(heard, time.monotonic())
+            count = int(heard.changes[-1][1][len(COUNT):])
+            said = COUNT + str(count)
+            if heard.announcements[-1][1] != said:
+                raise Failure(f'after the retry the last announcement was {heard.announcements[-1]}, not "{said}"')
+            continue
+        if announced:
+            raise Failure(f'a burst back to "{said}", the count announced last, was announced again: '
+                          + ", ".join(f'{t - changes[-1][0]:+.3f} s "{text}"' for t, text in announced))
+        print(f'ok: an add and two removals in {changes[-1][0] - changes[0][0]:.3f} s, back to "{said}": '
+              f"nothing announced for {MAX_DELAY + AFTERWARDS} s")
+        return
+    raise Failure("three attempts at a burst of an add and two removals were each too slow to be one burst")
+
+
 def run(desktop, program, artifacts):
     heard = Heard()
     pyatspi.Registry.registerEventListener(heard.on_name, "object:property-change:accessible-name")
@@ -137,6 +202,12 @@ def run(desktop, program, artifacts):
                                 expected, presses)
             print(f'ok: {what} in {typed:.2f} s: "{expected}" announced once, {quiet:.3f} s after the last '
                   f"change, nothing after it for {AFTERWARDS} s")
+
+        # Into the list and onto its first item, then back to the add button past its parts: no
+        # count changes on the way.
+        desktop.xdotool("key", "--delay", 100, "shift+Tab", "Down", "Tab", "Tab", "Tab", "Tab")
+        wait_for("Btn_Add_Items to take the focus again", lambda: button.getState().contains(pyatspi.STATE_FOCUSED))
+        run_back_to_said(desktop, heard, window, count)
     finally:
         process.stop()
 

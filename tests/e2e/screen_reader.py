@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """The real program with the real screen reader: Debian's Orca reads the window while the keyboard
 alone (xdotool key) goes from start-up to each report box and back; then, on a new start, 1 000
-fast presses of Space fill the list to 2 000 items and End, Right and Page Up go far in it.
-What Orca says is taken from its debug file (its SPEECH OUTPUT lines) and checked at every step;
-a count of items must be said once after each change or burst of changes, and no other count.
+fast presses of Space fill the list to 20 items, then to 2 000, and End, Right and Page Up go far
+in it. What Orca says is taken from its debug file (its SPEECH OUTPUT lines) and checked at
+every step; a count of items must be said once after each change or burst of changes, and no
+other count; at 9, 20 and 2 000 items, entering the list must tell its length, and moves and
+where-am-I the place of the current item in it, also after adds and removals (at 9 in Orca's
+own words).
 
 Usage: screen_reader.py <program> <artifact dir> [--explore KEY...]
        (CTest's e2e.screen-reader; on a desktop of its own with a window manager,
@@ -26,8 +29,8 @@ from harness import Failure
 TIMEOUT = 30  # seconds Orca and the program may take for any one step on a busy machine
 QUIET = 1.5  # seconds without new speech after which a step has said all it will say
 LONG_LIST = 2000  # items of the run on a long list, filled by fast presses of Space
-# Seconds Orca may take for one step on the long list: it walks the list's accessible tree for
-# every key that moves in it, about 10 s per key at 2 000 items today.
+# Seconds a step on the long list may take, a fill by fast presses included, on a busy machine
+# (a key is heard after about 0.2 s).
 LONG_TIMEOUT = 90
 COUNT = r"ListBox Item\(s\): (\d+)"
 
@@ -247,43 +250,125 @@ def run_checks(session):
     check_counts(said, 3, "removal")
     step(session, "Space with nothing selected: the request to select", ["space"], [r"Please, select a item"])
     step(session, "Return closes it; back on Btn_Remove_Item", ["Return"], [r"Btn_Remove_Item push button"])
+    # A short list: every item is shown to Orca, whose own count and places are then right.
+    step(session, "Shift+Tab to Btn_Add_Items", ["shift+Tab"], [r"Btn_Add_Items push button"])
+    add_by_presses(session, 3, 9)
+    said = step(session, "Shift+Tab into the list of 9: no current item", ["shift+Tab"],
+                [r"My ListBox items", r"List with \d+ items"])
+    check_words(said, "entering the short list", 9, own=True)
+    said = step(session, "End: the last item", ["End"], [r"(^| \| )MyLBitem10\."])
+    check_words(said, "End in the short list", 9, 9)
+    said = step(session, "where-am-I on the last item", ["KP_Enter"], [r"MyLBitem10\b", r"of \d+"])
+    check_words(said, "where-am-I in the short list", 9, 9, own=True)
 
 
-def run_long_list(session):
-    """A new start of the program, filled to LONG_LIST items by fast presses of Space while Orca
-    listens: the final count is said once, and the keys that go far in the list are heard."""
-    session.stop_program()
-    session.start_program()
-    step(session, "a new start: the window, then the empty list", [], [r"Form2", r"My ListBox items.*list"])
-    step(session, "Tab to Btn_Add_Items", ["Tab"], [r"Btn_Add_Items.*button"])
-    presses = LONG_LIST // 2
+def check_words(said, what, count, place=None, own=False):
+    """What Orca said tells the true length of the list (place None) or the true place of the
+    current item in it: in the program's words ("N items", "item K of N") or in Orca's own
+    ("List with N items", "K of N"). With own, Orca's own words say it, and none of them
+    counts another length."""
+    heard = " | ".join(said)
+    if own:
+        lengths = [int(n) for n in re.findall(r"List with (\d+) items", heard)]
+        places = [(int(k), int(n)) for k, n in re.findall(r"(?:^| \| )(\d+) of (\d+)\.", heard)]
+        right = count in lengths if place is None else (place, count) in places
+        if not right or any(n != count for n in lengths + [n for _, n in places]):
+            raise Failure(f"{what}: Orca's own words were to count {count} items; Orca said {said}")
+    if place is None:
+        pattern = rf"List with {count} items|(^| \| ){count} items\b"
+    else:
+        pattern = rf"(^| \| )(item )?{place} of {count}\b"
+    if not re.search(pattern, heard):
+        truth = f"{count} items" if place is None else f"item {place} of {count}"
+        raise Failure(f"{what}: the list's true {'length' if place is None else 'place'} ({truth}) "
+                      f"was not said; Orca said {said}")
+
+
+def add_by_presses(session, presses, expected):
+    """Presses Space on Btn_Add_Items presses times, fast: the final count, expected, is said once."""
     session.speech.set_mark()
     started = time.monotonic()
     subprocess.run(["xdotool", "key", "--delay", "10"] + ["space"] * presses, check=True, timeout=LONG_TIMEOUT)
     typed = time.monotonic() - started
-    session.speech.wait_for(f"the count of {LONG_LIST} items", [rf"ListBox Item\(s\): {LONG_LIST}\b"], LONG_TIMEOUT)
+    session.speech.wait_for(f"the count of {expected} items", [rf"ListBox Item\(s\): {expected}\b"], LONG_TIMEOUT)
     heard = time.monotonic() - started
     # Quiet for longer than a burst's spacing: a count said again would come in that time.
     said = session.speech.settle(LONG_TIMEOUT, quiet=5)
-    check_counts(said, LONG_LIST, f"{presses} presses of Space")
-    print(f"ok: {presses} presses of Space in {typed:.1f} s; the count {LONG_LIST} said once, "
+    check_counts(said, expected, f"{presses} presses of Space")
+    print(f"ok: {presses} presses of Space in {typed:.1f} s; the count {expected} said once, "
           f"{heard:.1f} s after the first press")
-    # Orca counts the list items among the list's children: those are the rows built (a
-    # screenful and those near it), not the whole list, which Qt 6.4 has no set size to tell.
-    said = step(session, "Shift+Tab into the list: no current item yet", ["shift+Tab"],
+
+
+def check_size(session, count, first, last):
+    """From Btn_Add_Items, with no current item: entering the list, Down (to the item named
+    first), End (to the one named last) and where-am-I say how long the list is and where the
+    keyboard is in it."""
+    said = step(session, f"Shift+Tab into the list of {count}: no current item yet", ["shift+Tab"],
                 [r"My ListBox items", r"List with \d+ items"], LONG_TIMEOUT)
+    check_words(said, "entering the list", count)
+    # Orca counts the list items among the list's children: at this length the rows built (a
+    # screenful and those near it), not the whole list.
     rows = [int(m.group(1)) for m in (re.search(r"List with (\d+) items", s) for s in said) if m]
-    if not rows or rows[-1] >= LONG_LIST // 10:
+    if not rows or rows[-1] >= max(count // 10, 10):
         raise Failure(f"Shift+Tab into the list said {said}: the list exposes more than the rows near the view")
     # An utterance is one of those joined by " | ".
-    step(session, "End: the last item", ["End"], [rf"(^| \| )MyLBitem{LONG_LIST}\."], LONG_TIMEOUT)
+    said = step(session, "Down: the first item", ["Down"], [rf"(^| \| ){first}\."], LONG_TIMEOUT)
+    check_words(said, "Down", count, 1)
+    said = step(session, "End: the last item", ["End"], [rf"(^| \| ){last}\."], LONG_TIMEOUT)
+    check_words(said, "End", count, count)
+    said = step(session, "where-am-I on the last item", ["KP_Enter"], [rf"{last}\b", r"of \d+"],
+                LONG_TIMEOUT)
+    check_words(said, "where-am-I", count, count)
+
+
+def run_long_list(session):
+    """A new start of the program, filled by fast presses of Space while Orca listens, to 20 items,
+    then to LONG_LIST: each final count is said once, and at each length entering the list,
+    the keys that move in it and where-am-I tell its length and the place in it; the numbers
+    stay right over an add and removals made away from the list."""
+    session.stop_program()
+    session.start_program()
+    # Orca may not name a window again that has the title of the one it was in last.
+    step(session, "a new start: the empty list", [], [r"My ListBox items.*list"])
+    step(session, "Tab to Btn_Add_Items", ["Tab"], [r"Btn_Add_Items.*button"])
+    add_by_presses(session, 10, 20)
+    check_size(session, 20, "MyLBitem1", "MyLBitem20")
+    said = step(session, "Up", ["Up"], [r"(^| \| )MyLBitem19\."])
+    check_words(said, "Up", 20, 19)
+    # An add while the keyboard is away: back on the item, its place counts the new items.
+    step(session, "Tab four times: past the parts to Btn_Add_Items", ["Tab", "Tab", "Tab", "Tab"],
+         [r"Btn_Add_Items push button"])
+    said = step(session, "Space adds two items", ["space"], [r"ListBox Item\(s\): 22"])
+    check_counts(said, 22, "an add")
+    said = step(session, "Shift+Tab: back on the current item", ["shift+Tab"], [r"MyLBitem19\."])
+    check_words(said, "back on the item after an add", 22, 19)
+    # Two removals: the current item's, then the first item's; the list is 20 long again, with
+    # no current item, and says so.
+    step(session, "Tab five times: to Btn_Remove_Item", ["Tab"] * 5, [r"Btn_Remove_Item push button"])
+    said = step(session, "Space removes the current item", ["space"], [r"ListBox Item\(s\): 21"])
+    check_counts(said, 21, "a removal")
+    said = step(session, "Shift+Tab twice: into the list, no current item", ["shift+Tab", "shift+Tab"],
+                [r"My ListBox items"])
+    check_words(said, "entering the list after a removal", 21)
+    said = step(session, "Down: the first item", ["Down"], [r"(^| \| )MyLBitem1\."])
+    check_words(said, "Down after a removal", 21, 1)
+    step(session, "Tab five times: to Btn_Remove_Item", ["Tab"] * 5, [r"Btn_Remove_Item push button"])
+    said = step(session, "Space removes the first item", ["space"], [r"ListBox Item\(s\): 20"])
+    check_counts(said, 20, "a removal")
+    step(session, "Shift+Tab to Btn_Add_Items", ["shift+Tab"], [r"Btn_Add_Items push button"])
+
+    # Items are named by a serial that removals do not give back: the 22 made so far lack the
+    # first and the nineteenth, so the item named MyLBitem<K + 2> is at K from the twentieth on.
+    add_by_presses(session, (LONG_LIST - 20) // 2, LONG_LIST)
+    check_size(session, LONG_LIST, "MyLBitem2", f"MyLBitem{LONG_LIST + 2}")
     step(session, "Right: its diskette, with its hint", ["Right"],
          [r"Diskette image", r"Please, click me im a image"], LONG_TIMEOUT)
     # A page up from the last item: the items are 100 px high, so a few items up.
     said = step(session, "Page Up: an item a page above", ["Prior"], [r"(^| \| )MyLBitem\d+\."], LONG_TIMEOUT)
-    items = [int(m.group(1)) for m in (re.search(r"^MyLBitem(\d+)\.?$", s) for s in said) if m]
+    items = [int(m.group(1)) - 2 for m in (re.search(r"^MyLBitem(\d+)\.?$", s) for s in said) if m]
     if not items or not LONG_LIST - 10 <= items[-1] < LONG_LIST:
         raise Failure(f"Page Up from the last item said {said}: no item a page above it")
+    check_words(said, "Page Up", LONG_LIST, items[-1])
 
 
 def explore(session, keys):

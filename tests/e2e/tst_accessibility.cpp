@@ -65,6 +65,8 @@ private Q_SLOTS:
     void imageNameFallbacks_data();
     void imageNameFallbacks();
     void treeHoldsTheRealizedRowsInListOrder();
+    void shortListExposesEveryItem();
+    void shortListOfPlainItemsExposesEveryItem();
     void pressOnItemSelectsItAndScrollsItIntoView();
     void pressOnPartReportsLikeAPointerClick_data();
     void pressOnPartReportsLikeAPointerClick();
@@ -111,9 +113,10 @@ void TestAccessibility::rolesNamesAndActions_data()
     // as its hint, which is the button's description.
     QTest::newRow("add button") << "Button1" << QAccessible::PushButton << "Btn_Add_Items" << "Btn_Add_Items" << pressAndFocus;
     QTest::newRow("remove button") << "Btn_Remove_Item" << QAccessible::PushButton << "Btn_Remove_Item" << "Btn_Remove_Item" << pressAndFocus;
+    // A list whose items all have rows is counted by a reader: its description is its hint.
     QTest::newRow("list, named by its caption") << "ListBox1" << QAccessible::List << "My ListBox items"
                           << "This will be the TIP for ListBox at general..." << QStringList{QAccessibleActionInterface::setFocusAction()};
-    QTest::newRow("item") << "item" << QAccessible::ListItem << "$item" << "" << press;
+    QTest::newRow("item, with its place") << "item" << QAccessible::ListItem << "$item" << "item 1 of 2" << press;
     QTest::newRow("name band, not wired") << "item/LbTextOnTop" << QAccessible::StaticText << "$item" << "" << none;
     QTest::newRow("middle label, a button once wired") << "item/LbBetweenDiskAndFolder" << QAccessible::Button << "Click me!" << labelHint << press;
     QTest::newRow("diskette") << "item/ImgDiskette" << QAccessible::Graphic << "Diskette" << imageHint << press;
@@ -179,12 +182,13 @@ void TestAccessibility::imageNameFallbacks()
 
 void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
 {
-    // Ten items 100 high in a list 311 high: most of them are out of view, and no widget or
-    // accessible object stands for them; the list tells how many there are.
-    QVERIFY(ShowWithItems(FForm.get(), 10));
+    // Twenty items 100 high in a list 311 high: most of them are out of view, and no widget or
+    // accessible object stands for them; the list's description tells how many there are, and
+    // each row's where its item is, as a reader speaks them.
+    QVERIFY(ShowWithItems(FForm.get(), 20));
     TListBox *list = FForm->ListBox1;
     QAccessibleInterface *listIface = InterfaceOf(list);
-    QCOMPARE(listIface->text(QAccessible::Help), QStringLiteral("10 items"));
+    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("20 items. ") + list->Hint());
 
     // The children: the rows in list order, every item on screen and the current one among
     // them, and no more than a screenful on either side of the view.
@@ -198,6 +202,8 @@ void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
             QCOMPARE(child->parent(), listIface);
             QCOMPARE(listIface->indexOfChild(child), i);
             QCOMPARE(child->text(QAccessible::Name), row->Item()->Name());
+            QCOMPARE(child->text(QAccessible::Description),
+                     QStringLiteral("item %1 of %2").arg(row->Item()->Index() + 1).arg(list->Count()));
             const bool shown = IsShown(row->Item());
             QCOMPARE(child->state().offscreen, !shown);
             QCOMPARE(child->rect().isEmpty(), !shown);
@@ -246,17 +252,89 @@ void TestAccessibility::treeHoldsTheRealizedRowsInListOrder()
     if (QTest::currentTestFailed())
         return;
 
-    // Taking an item out closes the gap, and no row stands for it any more.
+    // Taking an item out closes the gap, and no row stands for it any more; the numbers are
+    // right at once, for the rows below it too (the current item's among them).
     list->ScrollToItem(0);
     Settle();
+    QAccessibleInterface *third = InterfaceOf(list->ItemByIndex(2)->Row());
     TListBoxItem *removed = list->ItemByIndex(1);
     list->RemoveObject(removed);
     QVERIFY(!removed->Row());
     for (int i = 0; i < listIface->childCount(); ++i)
         QVERIFY(listIface->child(i)->text(QAccessible::Name) != removed->Name());
+    QCOMPARE(third->text(QAccessible::Description), QStringLiteral("item 2 of 19"));
+    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("19 items. ") + list->Hint());
     Settle();
     checkRows({0, 1, 2, 3});
-    QCOMPARE(listIface->text(QAccessible::Help), QStringLiteral("9 items"));
+    // Adding counts at once as well.
+    QVERIFY(AddItemsByClicks(FForm.get(), 2));
+    QCOMPARE(third->text(QAccessible::Description), QStringLiteral("item 2 of 21"));
+    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("21 items. ") + list->Hint());
+}
+
+void TestAccessibility::shortListExposesEveryItem()
+{
+    // Up to TListBox::kAllRowsUpTo items every item is a child, wherever the view is, so that
+    // a reader's own count and places are right: the list's description is its hint alone.
+    // Past it only the rows near the view are, and the description tells the length; removals
+    // back to it make every item a child again.
+    constexpr int all = TListBox::kAllRowsUpTo;
+    TListBox *list = FForm->ListBox1;
+    QAccessibleInterface *listIface = InterfaceOf(list);
+    auto checkEvery = [&](const char *when) {
+        QVERIFY2(listIface->childCount() == list->Count(), when);
+        for (int i = 0; i < list->Count(); ++i) {
+            QAccessibleInterface *child = listIface->child(i);
+            QVERIFY2(child && child->object() == list->ItemByIndex(i)->Row(), when);
+            QCOMPARE(listIface->indexOfChild(child), i);
+            QCOMPARE(child->text(QAccessible::Description), QStringLiteral("item %1 of %2").arg(i + 1).arg(list->Count()));
+        }
+        QCOMPARE(listIface->text(QAccessible::Description), list->Hint());
+    };
+    QVERIFY(ShowWithItems(FForm.get(), all));
+    Settle();
+    checkEvery("filled to the limit, at the top");
+    list->MakeCurrent(all - 1);
+    Settle();
+    checkEvery("at the bottom");
+
+    QVERIFY(AddItemsByClicks(FForm.get(), 2));
+    Settle();
+    QVERIFY(listIface->childCount() < list->Count());
+    QCOMPARE(listIface->text(QAccessible::Description), QStringLiteral("%1 items. ").arg(all + 2) + list->Hint());
+
+    // The last two go: the rows dropped at the top, away from the view, come back.
+    list->RemoveObject(list->ItemByIndex(all + 1));
+    list->RemoveObject(list->ItemByIndex(all));
+    Settle();
+    checkEvery("after two removals");
+}
+
+void TestAccessibility::shortListOfPlainItemsExposesEveryItem()
+{
+    // Items nobody asks the parts of (the window's own look up theirs as they come): each has
+    // a row from its add on, also far below the view.
+    TListBox list;
+    list.resize(200, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    auto add = [&list] {
+        auto *item = new TListBoxItem(&list);
+        // Its height first: it comes in far below the view, where a long list makes no row.
+        item->SetHeight(100);
+        item->SetParent(&list);
+    };
+    // The scroll bar comes with the first items, and its layout passes over every row: the
+    // last two come after it.
+    for (int i = 0; i < TListBox::kAllRowsUpTo - 2; ++i)
+        add();
+    Settle();
+    add();
+    add();
+    Settle();
+    QAccessibleInterface *listIface = InterfaceOf(&list);
+    QCOMPARE(listIface->childCount(), TListBox::kAllRowsUpTo);
+    QCOMPARE(listIface->child(TListBox::kAllRowsUpTo - 1)->object(), list.ItemByIndex(TListBox::kAllRowsUpTo - 1)->Row());
 }
 
 void TestAccessibility::pressOnItemSelectsItAndScrollsItIntoView()
