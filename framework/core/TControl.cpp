@@ -60,11 +60,16 @@ void TControl::ChangeValues(Change &&change)
     FState->Values = Shared(std::move(values));
 }
 
+QString KeptName(const QString &name)
+{
+    return name.capacity() > name.size() ? QString(name.constData(), name.size()) : name;
+}
+
 void TControl::SetName(const QString &name)
 {
-    setObjectName(name);
+    setObjectName(KeptName(name));
     if (FState && !FUnkept)
-        FState->Name = name == FStyleName ? QString() : name;
+        FState->Name = name == FStyleName ? QString() : objectName();
 }
 
 void TControl::SetStyleName(const QString &name)

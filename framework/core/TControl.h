@@ -15,6 +15,10 @@
 
 class TControl;
 
+// name as kept for good (a component's name, a part's name in its item): at its length, since
+// a string built by appending carries spare room that would stay allocated with it.
+QString KeptName(const QString &name);
+
 // Where a control built from a template comes from: what makes its animations when a trigger
 // first concerns them, and what the template gives each of its properties. It must outlive the
 // control or be taken from it first.

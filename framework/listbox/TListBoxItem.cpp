@@ -58,7 +58,7 @@ bool TListBoxItem::IsSelected() const
 
 void TListBoxItem::SetName(const QString &name)
 {
-    setObjectName(name);
+    setObjectName(KeptName(name));
     if (FList)
         FList->ItemChanged(this, TItemList::Name);
 }
