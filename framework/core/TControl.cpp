@@ -60,6 +60,40 @@ void TControl::ChangeValues(Change &&change)
     FState->Values = Shared(std::move(values));
 }
 
+TPackedString &TPackedString::operator=(const TPackedString &other)
+{
+    if (this != &other)
+        *this = other.isNull() ? QStringView() : other.View();
+    return *this;
+}
+
+TPackedString &TPackedString::operator=(const QString &text)
+{
+    return *this = text.isNull() ? QStringView() : QStringView(text);
+}
+
+TPackedString &TPackedString::operator=(QStringView text)
+{
+    if (text.isNull()) {
+        FBlock.reset();
+        return *this;
+    }
+    const auto size = quint32(text.size());
+    auto block = std::make_unique<char16_t[]>(size_t(size) + 2);
+    block[0] = char16_t(size & 0xffff);
+    block[1] = char16_t(size >> 16);
+    std::copy(text.utf16(), text.utf16() + size, block.get() + 2);
+    FBlock = std::move(block);
+    return *this;
+}
+
+QStringView TPackedString::View() const
+{
+    if (!FBlock)
+        return {};
+    return QStringView(FBlock.get() + 2, qsizetype(FBlock[0] | quint32(FBlock[1]) << 16));
+}
+
 QString KeptName(const QString &name)
 {
     return name.capacity() > name.size() ? QString(name.constData(), name.size()) : name;

@@ -13,6 +13,8 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <memory>
+
 class TControl;
 
 // name as kept for good (a component's name, a part's name in its item): at its length, since
@@ -50,10 +52,31 @@ struct TPartValues : QSharedData {
 };
 using TPartValuesRef = QExplicitlySharedDataPointer<const TPartValues>;
 
+// A string held in one pointer, for what many objects keep and few have: null, or one block
+// with the length and the UTF-16 characters (a part's name in an item: a third of the size a
+// QString and its data take for a short name).
+class TPackedString
+{
+public:
+    TPackedString() = default;
+    TPackedString(const TPackedString &other) { *this = other.View(); }
+    TPackedString &operator=(const TPackedString &other);
+    // A null string packs as null.
+    TPackedString &operator=(QStringView text);
+    TPackedString &operator=(const QString &text);
+
+    bool isNull() const { return !FBlock; }
+    QStringView View() const;
+    QString ToString() const { return isNull() ? QString() : View().toString(); }
+
+private:
+    std::unique_ptr<char16_t[]> FBlock; // two units of length, then the characters
+};
+
 // All that an item keeps of one part: its component name (null: the template's) and the
 // values written on it (null: none).
 struct TPartState {
-    QString Name;
+    TPackedString Name;
     TPartValuesRef Values;
 };
 
