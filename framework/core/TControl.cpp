@@ -204,7 +204,18 @@ void TControl::SetClickRoute(QObject *receiver, void (QObject::*method)(QObject 
 void TControl::BindState(TPartState *state)
 {
     FState = state;
+    if (!state && FRouteConnection) {
+        FRouteStale = true;
+        return;
+    }
     ConnectRoute();
+}
+
+void TControl::Click()
+{
+    if (FRouteStale)
+        ConnectRoute();
+    Q_EMIT OnClick(this);
 }
 
 void TControl::ConnectRoute()
@@ -215,9 +226,14 @@ void TControl::ConnectRoute()
         receiver = FState->Values ? FState->Values->Receiver.data() : nullptr;
         method = FState->Values ? FState->Values->Method : nullptr;
     }
+    FRouteStale = false;
+    if (FRouteConnection && receiver == FRouteReceiver && method == FRouteMethod)
+        return;
     if (FRouteConnection)
         disconnect(FRouteConnection);
     FRouteConnection = receiver && method ? connect(this, &TControl::OnClick, receiver, method) : QMetaObject::Connection();
+    FRouteReceiver = receiver;
+    FRouteMethod = method;
 }
 
 bool TControl::HasOnClick() const

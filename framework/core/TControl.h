@@ -154,7 +154,7 @@ public:
     // held by whoever did, and its list keeps it that item's.
     bool HasClickConnection() const;
     // Raises OnClick with this control as Sender, as a click released over it does.
-    void Click() { Q_EMIT OnClick(this); }
+    void Click();
 
     // What makes this control's animations, once, on the first trigger that concerns them;
     // null for none.
@@ -215,7 +215,9 @@ private:
     template <class Change>
     void ChangeValues(Change &&change);
     // OnClick reaches the route (the state's, or the control's own) through one connection,
-    // made again from it whenever it changes.
+    // made again from it whenever it changes. An unbound part, which shows nothing and takes
+    // no input, keeps it until it is bound again or clicked (most items of a list share one
+    // route, so a reused row keeps its connection).
     void ConnectRoute();
 
     QString FStyleName;
@@ -226,6 +228,9 @@ private:
     QPointer<QObject> FReceiver;
     void (QObject::*FMethod)(QObject *) = nullptr;
     QMetaObject::Connection FRouteConnection;
+    QPointer<QObject> FRouteReceiver; // of FRouteConnection
+    void (QObject::*FRouteMethod)(QObject *) = nullptr;
+    bool FRouteStale = false; // unbound since FRouteConnection was made
     int FClickConnections = 0; // to OnClick, the route's included
     double FOpacity = 1.0;
     double FRotationAngle = 0.0;
