@@ -17,7 +17,7 @@
 
 class TControl;
 
-// name as kept for good (a component's name, a part's name in its item): at its length, since
+// The name as kept for good (a component's name, a part's name in its item): at its length, since
 // a string built by appending carries spare room that would stay allocated with it.
 QString KeptName(const QString &name);
 
