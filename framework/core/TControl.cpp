@@ -60,11 +60,50 @@ void TControl::ChangeValues(Change &&change)
     FState->Values = Shared(std::move(values));
 }
 
+TPackedString &TPackedString::operator=(const TPackedString &other)
+{
+    if (this != &other)
+        *this = other.isNull() ? QStringView() : other.View();
+    return *this;
+}
+
+TPackedString &TPackedString::operator=(const QString &text)
+{
+    return *this = text.isNull() ? QStringView() : QStringView(text);
+}
+
+TPackedString &TPackedString::operator=(QStringView text)
+{
+    if (text.isNull()) {
+        FBlock.reset();
+        return *this;
+    }
+    const auto size = quint32(text.size());
+    auto block = std::make_unique<char16_t[]>(size_t(size) + 2);
+    block[0] = char16_t(size & 0xffff);
+    block[1] = char16_t(size >> 16);
+    std::copy(text.utf16(), text.utf16() + size, block.get() + 2);
+    FBlock = std::move(block);
+    return *this;
+}
+
+QStringView TPackedString::View() const
+{
+    if (!FBlock)
+        return {};
+    return QStringView(FBlock.get() + 2, qsizetype(FBlock[0] | quint32(FBlock[1]) << 16));
+}
+
+QString KeptName(const QString &name)
+{
+    return name.capacity() > name.size() ? QString(name.constData(), name.size()) : name;
+}
+
 void TControl::SetName(const QString &name)
 {
-    setObjectName(name);
+    setObjectName(KeptName(name));
     if (FState && !FUnkept)
-        FState->Name = name == FStyleName ? QString() : name;
+        FState->Name = name == FStyleName ? QString() : objectName();
 }
 
 void TControl::SetStyleName(const QString &name)
@@ -165,7 +204,18 @@ void TControl::SetClickRoute(QObject *receiver, void (QObject::*method)(QObject 
 void TControl::BindState(TPartState *state)
 {
     FState = state;
+    if (!state && FRouteConnection) {
+        FRouteStale = true;
+        return;
+    }
     ConnectRoute();
+}
+
+void TControl::Click()
+{
+    if (FRouteStale)
+        ConnectRoute();
+    Q_EMIT OnClick(this);
 }
 
 void TControl::ConnectRoute()
@@ -176,9 +226,14 @@ void TControl::ConnectRoute()
         receiver = FState->Values ? FState->Values->Receiver.data() : nullptr;
         method = FState->Values ? FState->Values->Method : nullptr;
     }
+    FRouteStale = false;
+    if (FRouteConnection && receiver == FRouteReceiver && method == FRouteMethod)
+        return;
     if (FRouteConnection)
         disconnect(FRouteConnection);
     FRouteConnection = receiver && method ? connect(this, &TControl::OnClick, receiver, method) : QMetaObject::Connection();
+    FRouteReceiver = receiver;
+    FRouteMethod = method;
 }
 
 bool TControl::HasOnClick() const

@@ -13,7 +13,13 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <memory>
+
 class TControl;
+
+// The name as kept for good (a component's name, a part's name in its item): at its length, since
+// a string built by appending carries spare room that would stay allocated with it.
+QString KeptName(const QString &name);
 
 // Where a control built from a template comes from: what makes its animations when a trigger
 // first concerns them, and what the template gives each of its properties. It must outlive the
@@ -46,10 +52,31 @@ struct TPartValues : QSharedData {
 };
 using TPartValuesRef = QExplicitlySharedDataPointer<const TPartValues>;
 
+// A string held in one pointer, for what many objects keep and few have: null, or one block
+// with the length and the UTF-16 characters (a part's name in an item: a third of the size a
+// QString and its data take for a short name).
+class TPackedString
+{
+public:
+    TPackedString() = default;
+    TPackedString(const TPackedString &other) { *this = other.View(); }
+    TPackedString &operator=(const TPackedString &other);
+    // A null string packs as null.
+    TPackedString &operator=(QStringView text);
+    TPackedString &operator=(const QString &text);
+
+    bool isNull() const { return !FBlock; }
+    QStringView View() const;
+    QString ToString() const { return isNull() ? QString() : View().toString(); }
+
+private:
+    std::unique_ptr<char16_t[]> FBlock; // two units of length, then the characters
+};
+
 // All that an item keeps of one part: its component name (null: the template's) and the
 // values written on it (null: none).
 struct TPartState {
-    QString Name;
+    TPackedString Name;
     TPartValuesRef Values;
 };
 
@@ -127,7 +154,7 @@ public:
     // held by whoever did, and its list keeps it that item's.
     bool HasClickConnection() const;
     // Raises OnClick with this control as Sender, as a click released over it does.
-    void Click() { Q_EMIT OnClick(this); }
+    void Click();
 
     // What makes this control's animations, once, on the first trigger that concerns them;
     // null for none.
@@ -188,7 +215,9 @@ private:
     template <class Change>
     void ChangeValues(Change &&change);
     // OnClick reaches the route (the state's, or the control's own) through one connection,
-    // made again from it whenever it changes.
+    // made again from it whenever it changes. An unbound part, which shows nothing and takes
+    // no input, keeps it until it is bound again or clicked (most items of a list share one
+    // route, so a reused row keeps its connection).
     void ConnectRoute();
 
     QString FStyleName;
@@ -199,6 +228,9 @@ private:
     QPointer<QObject> FReceiver;
     void (QObject::*FMethod)(QObject *) = nullptr;
     QMetaObject::Connection FRouteConnection;
+    QPointer<QObject> FRouteReceiver; // of FRouteConnection
+    void (QObject::*FRouteMethod)(QObject *) = nullptr;
+    bool FRouteStale = false; // unbound since FRouteConnection was made
     int FClickConnections = 0; // to OnClick, the route's included
     double FOpacity = 1.0;
     double FRotationAngle = 0.0;

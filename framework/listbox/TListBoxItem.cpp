@@ -2,6 +2,49 @@
 
 #include <algorithm>
 
+// One sequence of style data keys. The sequences made by appending a key to this one are
+// found from it, so that items that set the same keys in the same order share one; a sequence
+// lives as long as an item holds it or one made from it.
+struct TStyleDataKeys : QSharedData {
+    QVector<QString> Keys;
+    QExplicitlySharedDataPointer<TStyleDataKeys> Before; // Keys without the last one
+    std::vector<TStyleDataKeys *> After;
+
+    ~TStyleDataKeys()
+    {
+        if (Before)
+            Before->After.erase(std::find(Before->After.begin(), Before->After.end(), this));
+    }
+
+    int IndexOf(const QString &key) const
+    {
+        for (int i = 0; i < Keys.size(); ++i)
+            if (Keys[i] == key)
+                return i;
+        return -1;
+    }
+};
+
+namespace {
+
+// These keys followed by key.
+QExplicitlySharedDataPointer<TStyleDataKeys> Appended(TStyleDataKeys *keys, const QString &key)
+{
+    static const QExplicitlySharedDataPointer<TStyleDataKeys> none(new TStyleDataKeys);
+    TStyleDataKeys *before = keys ? keys : none.data();
+    for (TStyleDataKeys *after : before->After)
+        if (after->Keys.constLast() == key)
+            return QExplicitlySharedDataPointer<TStyleDataKeys>(after);
+    auto *after = new TStyleDataKeys;
+    after->Keys = before->Keys;
+    after->Keys.append(KeptName(key));
+    after->Before = QExplicitlySharedDataPointer<TStyleDataKeys>(before);
+    before->After.push_back(after);
+    return QExplicitlySharedDataPointer<TStyleDataKeys>(after);
+}
+
+} // namespace
+
 TListBoxItem::TListBoxItem(QObject *owner)
     : QObject(dynamic_cast<TItemList *>(owner) ? dynamic_cast<TItemList *>(owner)->ItemOwner() : owner)
 {
@@ -58,7 +101,7 @@ bool TListBoxItem::IsSelected() const
 
 void TListBoxItem::SetName(const QString &name)
 {
-    setObjectName(name);
+    setObjectName(KeptName(name));
     if (FList)
         FList->ItemChanged(this, TItemList::Name);
 }
@@ -109,23 +152,35 @@ void TListBoxItem::MakePartStates(int count)
     FPartCount = count;
 }
 
+int TListBoxItem::StylesDataCount() const
+{
+    return FStylesKeys ? int(FStylesKeys->Keys.size()) : 0;
+}
+
+const QString &TListBoxItem::StylesDataKey(int i) const
+{
+    return FStylesKeys->Keys[i];
+}
+
 QVariant TListBoxItem::StylesData(const QString &key) const
 {
-    for (const auto &pair : FStylesData)
-        if (pair.first == key)
-            return pair.second;
-    return {};
+    const int i = FStylesKeys ? FStylesKeys->IndexOf(key) : -1;
+    return i < 0 ? QVariant() : FStylesValues[size_t(i)];
 }
 
 void TListBoxItem::SetStylesData(const QString &key, const QVariant &value)
 {
-    auto it = std::find_if(FStylesData.begin(), FStylesData.end(), [&](const auto &p) { return p.first == key; });
-    if (it != FStylesData.end()) {
-        it->second = value;
+    const int i = FStylesKeys ? FStylesKeys->IndexOf(key) : -1;
+    if (i >= 0) {
+        FStylesValues[size_t(i)] = value;
     } else {
-        // Grown one pair at a time: most items hold two, and as many items as the list.
-        FStylesData.reserve(FStylesData.size() + 1);
-        FStylesData.push_back({key, value});
+        const int count = StylesDataCount();
+        auto values = std::make_unique<QVariant[]>(size_t(count) + 1);
+        for (int k = 0; k < count; ++k)
+            values[size_t(k)] = std::move(FStylesValues[size_t(k)]);
+        values[size_t(count)] = value;
+        FStylesKeys = Appended(FStylesKeys.data(), key);
+        FStylesValues = std::move(values);
     }
     if (TItemList *list = ListOrOwner())
         list->ItemChanged(this, TItemList::StyleData, key);

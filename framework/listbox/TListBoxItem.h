@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPair>
+#include <QSharedData>
 #include <QVariant>
 #include <QVector>
 
@@ -14,6 +15,7 @@
 class TListBox;
 class TListBoxItem;
 class TListBoxRow;
+struct TStyleDataKeys;
 
 // What an item asks of the list it is in, or of the list that owns it (TListBox is one): the
 // item's side of their dealings stays in TListBoxItem.cpp, the list's in TListBox.cpp.
@@ -105,8 +107,10 @@ public:
     void ApplyStyleLookup() { NeedStyleLookup(); }
 
     QVariant StylesData(const QString &key) const;
-    // Every stored pair, in the order the keys were first set.
-    const QVector<QPair<QString, QVariant>> &AllStylesData() const { return FStylesData; }
+    // The stored pairs, in the order the keys were first set.
+    int StylesDataCount() const;
+    const QString &StylesDataKey(int i) const;
+    const QVariant &StylesDataValue(int i) const { return FStylesValues[size_t(i)]; }
     // Stores the pair and applies it to the part whose style name is key, if there is one.
     void SetStylesData(const QString &key, const QVariant &value);
 
@@ -146,7 +150,10 @@ private:
 
     QString FText;
     QString FStyleLookup;
-    QVector<QPair<QString, QVariant>> FStylesData;
+    // The keys are held once for every item that set the same keys in the same order (most
+    // items of a list); the item holds their values, in that order.
+    QExplicitlySharedDataPointer<TStyleDataKeys> FStylesKeys;
+    std::unique_ptr<QVariant[]> FStylesValues;
     std::unique_ptr<TPartState[]> FPartStates;
     TItemList *FList = nullptr;
     TListBoxRow *FRow = nullptr;

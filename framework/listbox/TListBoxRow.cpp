@@ -147,9 +147,9 @@ void TListBoxRow::ShowItem()
     FItem->MakePartStates(FPresentation->ControlCount());
     // The states first: a text written on a part stays over the style data's.
     FPresentation->ShowStates(FItem->FPartStates.get());
-    for (const auto &pair : std::as_const(FItem->FStylesData)) {
-        FPresentation->ApplyStyleData(pair.first, pair.second);
-        FAppliedKeys << pair.first;
+    for (int i = 0; i < FItem->StylesDataCount(); ++i) {
+        FPresentation->ApplyStyleData(FItem->StylesDataKey(i), FItem->StylesDataValue(i));
+        FAppliedKeys << FItem->StylesDataKey(i);
     }
     UpdatePalette();
     update();

@@ -166,9 +166,12 @@ void TStylePresentation::ShowStates(TPartState *states)
         if (values != shown && !(values && shown && *values == *shown))
             control->Show(values, shown);
         node.Shown = state.Values;
-        const QString &name = state.Name.isNull() ? node.Desc->StyleName : state.Name;
-        if (control->objectName() != name)
-            control->setObjectName(name);
+        if (state.Name.isNull()) {
+            if (control->objectName() != node.Desc->StyleName)
+                control->setObjectName(node.Desc->StyleName);
+        } else if (control->objectName() != state.Name.View()) {
+            control->setObjectName(state.Name.ToString());
+        }
         control->BindState(&state);
     }
 }

@@ -21,9 +21,11 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include <functional>
+#include <memory>
 
 namespace {
 int CountPixels(const QImage &image, const QRect &area, const std::function<bool(QColor)> &matches)
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void styleDataReachesItsPart_data();
     void styleDataReachesItsPart();
     void styleDataSurvivesRebuild();
+    void styleDataIsEachItemsOwn();
     void unknownTemplateKeepsStyleData();
 
     void lookupOrder_data();
@@ -232,6 +235,44 @@ void TestItemTemplate::styleDataSurvivesRebuild()
     // The old copy is off screen at once and gone once the loop turns.
     QVERIFY(!before || before->isHidden());
     QTRY_VERIFY(!before);
+}
+
+// Items that set other keys, or the same keys in another order, each keep their own pairs,
+// in the order they first set them.
+void TestItemTemplate::styleDataIsEachItemsOwn()
+{
+    using TPairs = QList<QPair<QString, QVariant>>;
+    const QList<TPairs> given{
+        {{"A", 1}, {"B", 2}},
+        {{"B", 3}, {"A", 4}},
+        {{"A", 5}, {"C", 6}},
+        {{"C", 7}},
+        {{"A", 8}, {"B", 9}, {"A", 10}},
+    };
+    const QList<TPairs> kept{
+        {{"A", 1}, {"B", 2}},
+        {{"B", 3}, {"A", 4}},
+        {{"A", 5}, {"C", 6}},
+        {{"C", 7}},
+        {{"A", 10}, {"B", 9}},
+    };
+    std::vector<std::unique_ptr<TListBoxItem>> items;
+    for (const TPairs &pairs : given) {
+        items.push_back(std::make_unique<TListBoxItem>(nullptr));
+        for (const auto &pair : pairs)
+            items.back()->SetStylesData(pair.first, pair.second);
+    }
+    for (int i = 0; i < kept.size(); ++i) {
+        const TListBoxItem &item = *items[size_t(i)];
+        TPairs read;
+        for (int k = 0; k < item.StylesDataCount(); ++k)
+            read.push_back({item.StylesDataKey(k), item.StylesDataValue(k)});
+        QCOMPARE(read, kept[i]);
+        for (const QString &key : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            const auto at = std::find_if(kept[i].begin(), kept[i].end(), [&](const auto &p) { return p.first == key; });
+            QCOMPARE(item.StylesData(key), at == kept[i].end() ? QVariant() : at->second);
+        }
+    }
 }
 
 void TestItemTemplate::unknownTemplateKeepsStyleData()

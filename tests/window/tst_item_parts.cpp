@@ -30,9 +30,22 @@ namespace {
 class TClicks : public QObject
 {
 public:
-    void Clicked(QObject *sender) { Senders.push_back(sender); }
+    void Clicked(QObject *sender)
+    {
+        Senders.push_back(sender);
+        ++Reached;
+    }
     std::vector<QObject *> Senders;
+    static inline int Reached = 0; // clicks that reached any receiver
 };
+
+// Whether a click on part reaches a receiver: its route, or a connection to it.
+QVariant ClickReaches(const TControl *part)
+{
+    const int before = TClicks::Reached;
+    const_cast<TControl *>(part)->Click();
+    return QVariant(int(TClicks::Reached > before));
+}
 
 // One property of a part, written through the part's calls, and read back.
 struct TPartProperty {
@@ -137,8 +150,8 @@ void TestItemParts::partPropertyStaysWithItsItem()
         {"Margins", {kFolderPart, [](TControl *p, TClicks *) { p->SetMargins(QMarginsF(4, 0, 4, 0)); }, read("Margins")}},
         {"TabOrder", {kLabelPart, [](TControl *p, TClicks *) { p->SetTabOrder(9); }, read("TabOrder")}},
         {"WrapMode", {kFolderPart, [](TControl *p, TClicks *) { static_cast<TImage *>(p)->SetWrapMode(TImageWrapMode::Stretch); }, read("WrapMode")}},
-        {"OnClick", {kNamePart, [](TControl *p, TClicks *c) { p->SetOnClick(c, &TClicks::Clicked); }, [](const TControl *p) { return QVariant(p->HasOnClick()); }}},
-        {"connect", {kNamePart, [](TControl *p, TClicks *c) { QObject::connect(p, &TControl::OnClick, c, &TClicks::Clicked); }, [](const TControl *p) { return QVariant(p->HasOnClick()); }}},
+        {"OnClick", {kNamePart, [](TControl *p, TClicks *c) { p->SetOnClick(c, &TClicks::Clicked); }, [](const TControl *p) { return QVariant(int(p->HasOnClick()) * 2 + ClickReaches(p).toInt()); }}},
+        {"connect", {kNamePart, [](TControl *p, TClicks *c) { QObject::connect(p, &TControl::OnClick, c, &TClicks::Clicked); }, [](const TControl *p) { return QVariant(int(p->HasOnClick()) * 2 + ClickReaches(p).toInt()); }}},
         // The folder stands upside down once the pointer has left it.
         {"animated", {kFolderPart, [](TControl *p, TClicks *) { SendEnter(p); SendLeave(p); }, read("RotationAngle")}},
     };
