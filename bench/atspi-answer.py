@@ -331,8 +331,8 @@ def main():
     bench, timeout, reps = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
     client = Client()
     pyatspi.Registry.registerEventListener(client.on_focus, "object:state-changed:focused")
-    for spec in sys.argv[4:]:
-        subject, items = spec.split(":")
+    for given in sys.argv[4:]:
+        subject, items = given.split(":")
         run_window(client, bench, subject, int(items), timeout, reps)
     pyatspi.Registry.deregisterEventListener(client.on_focus, "object:state-changed:focused")
     return 0

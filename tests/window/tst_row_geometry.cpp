@@ -9,10 +9,10 @@
 
 namespace {
 // "100*3 0 50" is three rows of 100 px, one of 0 px and one of 50 px.
-std::vector<int> Heights(const QString &spec)
+std::vector<int> Heights(const QString &words)
 {
     std::vector<int> heights;
-    for (const QString &word : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList parts = word.split(QLatin1Char('*'));
         const int times = parts.size() > 1 ? parts[1].toInt() : 1;
         for (int i = 0; i < times; ++i)
