@@ -308,7 +308,8 @@ void TControl::StopAnimations()
 
 void TControl::mousePressEvent(QMouseEvent *event)
 {
-    // A press queued before the control went off screen (its item removed) clicks nothing.
+    // A press queued before the control was hidden (by a handler, or its item removed) clicks
+    // nothing.
     if (event->button() != Qt::LeftButton || !isVisible()) {
         event->ignore();
         return;

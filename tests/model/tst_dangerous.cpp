@@ -143,6 +143,26 @@ private Q_SLOTS:
         QCOMPARE(form.ListBox1->ItemIndex(), -1);
     }
 
+    // A click queued behind a call that hides the part (a handler's SetVisible(false)): the
+    // part is still its item's and still routed, so only its being hidden keeps it from clicking.
+    void clickOnPartHiddenInTheSameBatch()
+    {
+        TForm2 form;
+        QVERIFY(ShowAndActivate(&form));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        Settle();
+        TControl *part = PartOf(form.ListBox1->ItemByIndex(0), kLabelPart);
+        QVERIFY(part->HasOnClick());
+
+        TMessageBoxAnswerer answerer;
+        QMetaObject::invokeMethod(&form, [part] { part->SetVisible(false); }, Qt::QueuedConnection);
+        PostClick(part, part->rect().center());
+        Settle();
+
+        QCOMPARE(answerer.Texts(), QStringList{});
+        QVERIFY(!PartOf(form.ListBox1->ItemByIndex(0), kLabelPart)->Visible());
+    }
+
     void thousandsOfQueuedClicks()
     {
         TForm2 form;
