@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <optional>
 
 TControl::TControl(QWidget *parent)
     : QWidget(parent)
@@ -16,6 +17,56 @@ TControl::TControl(QWidget *parent)
 }
 
 TControl::~TControl() = default;
+
+namespace {
+// What CachedProperty and CachedPropertyIndex know of one class.
+struct TClassProperties {
+    const QMetaObject *Meta = nullptr;
+    std::vector<std::optional<QMetaProperty>> ByIndex;
+    std::vector<std::pair<const char *, int>> ByName;
+};
+
+TClassProperties &PropertiesOf(const QMetaObject *meta)
+{
+    // A handful of classes: the one asked for last is most often asked for next.
+    static std::vector<std::unique_ptr<TClassProperties>> known;
+    static TClassProperties *last = nullptr;
+    if (last && last->Meta == meta)
+        return *last;
+    for (const auto &one : known)
+        if (one->Meta == meta)
+            return *(last = one.get());
+    known.push_back(std::make_unique<TClassProperties>());
+    last = known.back().get();
+    last->Meta = meta;
+    last->ByIndex.resize(size_t(std::max(0, meta->propertyCount())));
+    return *last;
+}
+} // namespace
+
+const QMetaProperty &CachedProperty(const QMetaObject *meta, int index)
+{
+    TClassProperties &properties = PropertiesOf(meta);
+    if (index < 0 || size_t(index) >= properties.ByIndex.size()) {
+        static const QMetaProperty none;
+        return none;
+    }
+    std::optional<QMetaProperty> &property = properties.ByIndex[size_t(index)];
+    if (!property)
+        property = meta->property(index);
+    return *property;
+}
+
+int CachedPropertyIndex(const QMetaObject *meta, const char *name)
+{
+    TClassProperties &properties = PropertiesOf(meta);
+    for (const auto &[known, index] : properties.ByName)
+        if (known == name)
+            return index;
+    const int index = meta->indexOfProperty(name);
+    properties.ByName.emplace_back(name, index);
+    return index;
+}
 
 namespace {
 // Values that parts were given lately: the parts of many items are given the same (the same
@@ -134,10 +185,10 @@ void TControl::Keep(const char *property)
 {
     if (!FState || FUnkept)
         return;
-    const int index = metaObject()->indexOfProperty(property);
+    const int index = CachedPropertyIndex(metaObject(), property);
     if (index < 0)
         return;
-    const QVariant value = metaObject()->property(index).read(this);
+    const QVariant value = CachedProperty(metaObject(), index).read(this);
     const bool asTemplate = FAnimationSource && FAnimationSource->TemplateValue(this, index) == value;
     ChangeValues([&](TPartValues &values) {
         auto at = std::lower_bound(values.Properties.begin(), values.Properties.end(), index,
@@ -156,14 +207,14 @@ void TControl::Keep(const char *property)
 
 bool TControl::IsKept(const char *property) const
 {
-    return FState && FState->Values && FState->Values->Find(metaObject()->indexOfProperty(property));
+    return FState && FState->Values && FState->Values->Find(CachedPropertyIndex(metaObject(), property));
 }
 
 void TControl::Unkeep(const char *property)
 {
     if (!IsKept(property))
         return;
-    const int index = metaObject()->indexOfProperty(property);
+    const int index = CachedPropertyIndex(metaObject(), property);
     ChangeValues([&](TPartValues &values) {
         values.Properties.erase(std::find_if(values.Properties.begin(), values.Properties.end(),
                                              [&](const QPair<int, QVariant> &pair) { return pair.first == index; }));
@@ -176,11 +227,11 @@ void TControl::Show(const TPartValues *values, const TPartValues *shown)
     if (shown && FAnimationSource)
         for (const auto &pair : shown->Properties)
             if (!values || !values->Find(pair.first))
-                metaObject()->property(pair.first).write(this, FAnimationSource->TemplateValue(this, pair.first));
+                CachedProperty(metaObject(), pair.first).write(this, FAnimationSource->TemplateValue(this, pair.first));
     if (values)
         for (const auto &pair : values->Properties)
             if (const QVariant *before = shown ? shown->Find(pair.first) : nullptr; !before || *before != pair.second)
-                metaObject()->property(pair.first).write(this, pair.second);
+                CachedProperty(metaObject(), pair.first).write(this, pair.second);
 }
 
 void TControl::SetClickRoute(QObject *receiver, void (QObject::*method)(QObject *))
@@ -300,10 +351,22 @@ void TControl::SetRotationAngle(double angle)
     Keep("RotationAngle");
 }
 
+namespace {
+// Every animation among the descendants of object; walked in place, as a row is unbound on
+// every step of a scroll.
+void StopAnimationsUnder(const QObject *object)
+{
+    for (QObject *child : object->children()) {
+        if (auto *animation = qobject_cast<TFloatAnimation *>(child))
+            animation->StopAnimation();
+        StopAnimationsUnder(child);
+    }
+}
+} // namespace
+
 void TControl::StopAnimations()
 {
-    for (auto *animation : findChildren<TFloatAnimation *>())
-        animation->StopAnimation();
+    StopAnimationsUnder(this);
 }
 
 void TControl::mousePressEvent(QMouseEvent *event)

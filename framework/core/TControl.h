@@ -17,6 +17,13 @@
 
 class TControl;
 
+// A property of a class by its index, and the index of a property by its name (a literal, whose
+// address is the key), each looked up once per class: building a QMetaProperty looks up its
+// type and enumerator again every time, and a name is found by comparing strings. They are
+// how parts keep and show what their items hold.
+const QMetaProperty &CachedProperty(const QMetaObject *meta, int index);
+int CachedPropertyIndex(const QMetaObject *meta, const char *name);
+
 // The name as kept for good (a component's name, a part's name in its item): at its length, since
 // a string built by appending carries spare room that would stay allocated with it.
 QString KeptName(const QString &name);

@@ -420,24 +420,10 @@ bool TListBox::HoldsRowOutside(const TListBoxItem *item) const
     return std::find(FHeld.begin(), FHeld.end(), item) != FHeld.end() || (item->FRow && item->FRow->HasHeldPart());
 }
 
-namespace {
-// Whether the pointer is on row or one of its parts.
-bool UnderPointer(const TListBoxRow *row)
-{
-    if (row->underMouse() || row->IsMouseOver())
-        return true;
-    if (const TStylePresentation *presentation = row->Presentation())
-        for (const TControl *part : presentation->Controls())
-            if (part->IsMouseOver())
-                return true;
-    return false;
-}
-} // namespace
-
 void TListBox::HideRowsLeftUnderPointer()
 {
     for (TListBoxRow *row : FRealization->Rows())
-        if (!row->isHidden() && !FOnScreen.contains(row->Item()) && UnderPointer(row))
+        if (!row->isHidden() && row->IsUnderPointer() && !FOnScreen.contains(row->Item()))
             row->hide();
 }
 

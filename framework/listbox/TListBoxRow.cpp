@@ -185,6 +185,13 @@ void TListBoxRow::Unbind()
     FLook = TRowLook();
 }
 
+bool TListBoxRow::IsUnderPointer() const
+{
+    if (underMouse() || IsMouseOver())
+        return true;
+    return FPresentation && FPresentation->AnyControl([](const TControl *part) { return part->IsMouseOver(); });
+}
+
 void TListBoxRow::SetLook(const TRowLook &look)
 {
     if (FLook == look)
@@ -287,11 +294,7 @@ QString TListBoxRow::CaptionText() const
 
 bool TListBoxRow::HasHeldPart() const
 {
-    if (FPresentation)
-        for (const TControl *part : FPresentation->Controls())
-            if (part->HasClickConnection())
-                return true;
-    return false;
+    return FPresentation && FPresentation->AnyControl([](const TControl *part) { return part->HasClickConnection(); });
 }
 
 void TListBoxRow::mousePressEvent(QMouseEvent *event)

@@ -47,6 +47,8 @@ public:
     // Lets go of the item: hidden, its parts stopped (where their animations left them is the
     // item's) and unbound.
     void Unbind();
+    // Whether the pointer is on the row or one of its parts.
+    bool IsUnderPointer() const;
     // The item's template changed, or was applied again: its presentation is built anew (parts
     // that wait for an item of theirs are taken as they are).
     void TemplateChanged();

@@ -25,10 +25,13 @@ void TStyleNodeDesc::NoteBuilt(const TControl *control) const
 
 QVariant TStyleNodeDesc::TemplateValue(const TControl *target, int propertyIndex) const
 {
-    const char *name = target->metaObject()->property(propertyIndex).name();
-    if (qstrcmp(name, "StyleName") == 0)
+    // Both are TControl's, at the same index in every class of control.
+    static const int styleName = TControl::staticMetaObject.indexOfProperty("StyleName");
+    static const int visible = TControl::staticMetaObject.indexOfProperty("Visible");
+    Q_UNUSED(target);
+    if (propertyIndex == styleName)
         return StyleName;
-    if (qstrcmp(name, "Visible") == 0)
+    if (propertyIndex == visible)
         return Visible;
     for (const auto &pair : BuiltValues)
         if (pair.first == propertyIndex)

@@ -91,23 +91,29 @@ bool TStylePresentation::ApplyStyleData(const QString &key, const QVariant &valu
         TNodeState &state = FNodes[i];
         const TStyleNodeDesc &node = *state.Desc;
         if (TControl *control = state.Control) {
-            if (control->StyleName() != key || control->metaObject()->indexOfProperty("Text") < 0)
+            const int index = CachedPropertyIndex(control->metaObject(), "Text");
+            if (control->StyleName() != key || index < 0)
                 continue;
             // The item's style data, not a write on the part: the item keeps it as such.
             if (!control->IsKept("Text")) {
                 const TControl::TUnkept quiet(control);
-                control->setProperty("Text", value);
+                CachedProperty(control->metaObject(), index).write(control, value);
             }
             return true;
         }
         if (node.StyleName != key || !node.Prototype)
             continue;
-        const int index = node.Prototype->MetaObject()->indexOfProperty("Text");
+        const QMetaObject *meta = node.Prototype->MetaObject();
+        const int index = CachedPropertyIndex(meta, "Text");
         if (index < 0)
             continue;
+        const QMetaProperty &text = CachedProperty(meta, index);
+        // A row shown again for the item it showed last has the text already.
+        if (state.OwnElement && text.readOnGadget(state.OwnElement.get()) == value)
+            return true;
         if (!state.OwnElement)
             state.OwnElement = node.Prototype->Clone();
-        node.Prototype->MetaObject()->property(index).writeOnGadget(state.OwnElement.get(), value);
+        text.writeOnGadget(state.OwnElement.get(), value);
         return true;
     }
     return false;
@@ -118,11 +124,11 @@ void TStylePresentation::ResetStyleData(const QString &key)
     for (int i = 0; i < FResource->BuiltCount; ++i) {
         TNodeState &state = FNodes[i];
         if (TControl *control = state.Control) {
-            const int index = control->metaObject()->indexOfProperty("Text");
+            const int index = CachedPropertyIndex(control->metaObject(), "Text");
             if (control->StyleName() != key || index < 0)
                 continue;
             const TControl::TUnkept quiet(control);
-            control->metaObject()->property(index).write(control, state.Desc->TemplateValue(control, index));
+            CachedProperty(control->metaObject(), index).write(control, state.Desc->TemplateValue(control, index));
             return;
         }
         if (state.Desc->StyleName == key && state.OwnElement) {

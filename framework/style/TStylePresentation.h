@@ -45,6 +45,15 @@ public:
     QRect NodeRect(const QString &styleName) const;
     // Every control of the tree, pre-order.
     std::vector<TControl *> Controls() const;
+    // Whether test holds for one of the controls, visited pre-order without building a list.
+    template <class Test>
+    bool AnyControl(Test test) const
+    {
+        for (int i = 0; i < FResource->BuiltCount; ++i)
+            if (const TControl *control = FNodes[i].Control; control && test(control))
+                return true;
+        return false;
+    }
     // How many controls the tree has: the size of the states ShowStates takes.
     int ControlCount() const { return FControlCount; }
     // Shows states[0 .. ControlCount()) on the controls, pre-order, and binds each control to
