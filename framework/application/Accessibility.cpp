@@ -107,6 +107,9 @@ public:
                 return name.isEmpty() ? Control()->Name() : name;
             }
         }
+        // The control's hint, also while a hidden part has not given it to Qt yet.
+        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty())
+            return Control()->Hint();
         return QAccessibleWidget::text(t);
     }
 

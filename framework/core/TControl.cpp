@@ -16,7 +16,22 @@ TControl::TControl(QWidget *parent)
 {
 }
 
-TControl::~TControl() = default;
+namespace {
+// Controls whose IsMouseOver is set: none, most of the time, and then no control needs to be
+// asked whether the pointer is on it.
+int gMouseOverCount = 0;
+} // namespace
+
+TControl::~TControl()
+{
+    if (FIsMouseOver)
+        --gMouseOverCount;
+}
+
+bool TControl::AnyMouseOver()
+{
+    return gMouseOverCount > 0;
+}
 
 namespace {
 // What CachedProperty and CachedPropertyIndex know of one class.
@@ -177,8 +192,21 @@ void TControl::SetEnabled(bool enabled)
 
 void TControl::SetHint(const QString &hint)
 {
-    setToolTip(hint);
+    FHint = hint;
+    FHintPending = FAnimationSource && !isVisible();
+    if (!FHintPending && toolTip() != hint)
+        setToolTip(hint);
     Keep("Hint");
+}
+
+void TControl::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (FHintPending) {
+        FHintPending = false;
+        if (toolTip() != FHint)
+            setToolTip(FHint);
+    }
 }
 
 void TControl::Keep(const char *property)
@@ -297,7 +325,7 @@ bool TControl::HasOnClick() const
 bool TControl::HasClickConnection() const
 {
     static const QMetaMethod onClick = QMetaMethod::fromSignal(&TControl::OnClick);
-    return isSignalConnected(onClick) && FClickConnections > (FRouteConnection ? 1 : 0);
+    return FClickConnections > (FRouteConnection ? 1 : 0) && isSignalConnected(onClick);
 }
 
 void TControl::connectNotify(const QMetaMethod &signal)
@@ -324,6 +352,13 @@ void TControl::SetHitTest(bool hitTest)
 
 void TControl::SetCursor(TCursor cursor)
 {
+    // The same cursor again changes nothing (a template part given the template's own).
+    const bool shown = cursor == crDefault ? !testAttribute(Qt::WA_SetCursor)
+                                           : testAttribute(Qt::WA_SetCursor) && this->cursor().shape() == CursorShapeOf(cursor);
+    if (cursor == FCursor && shown) {
+        Keep("Cursor");
+        return;
+    }
     FCursor = cursor;
     if (cursor == crDefault)
         unsetCursor();
@@ -416,6 +451,7 @@ void TControl::SetIsMouseOver(bool over)
     if (FIsMouseOver == over)
         return;
     FIsMouseOver = over;
+    gMouseOverCount += over ? 1 : -1;
     RaiseTrigger(QStringLiteral("IsMouseOver"));
 }
 

@@ -137,7 +137,7 @@ public:
     void SetHitTest(bool hitTest);
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor cursor);
-    QString Hint() const { return toolTip(); }
+    QString Hint() const { return FHint; }
     void SetHint(const QString &hint);
 
     double Opacity() const { return FOpacity; }
@@ -146,6 +146,8 @@ public:
     void SetRotationAngle(double angle);
 
     bool IsMouseOver() const { return FIsMouseOver; }
+    // Whether any control's IsMouseOver is set.
+    static bool AnyMouseOver();
 
     // OnClick := method of receiver. The route replaces any earlier one and ends with the
     // receiver. A part of a list item keeps it in its item's state, nowhere else.
@@ -208,6 +210,8 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // A hint given while the control was hidden becomes its tool tip now.
+    void showEvent(QShowEvent *event) override;
     void SetIsMouseOver(bool over);
     // The property was written through the control's calls: a bound control keeps it.
     void Keep(const char *property);
@@ -242,6 +246,10 @@ private:
     double FOpacity = 1.0;
     double FRotationAngle = 0.0;
     TCursor FCursor = crDefault;
+    // The hint; a hidden part of a template gives it to Qt as its tool tip once shown (a row
+    // bound out of view takes its item's hints for nothing).
+    QString FHint;
+    bool FHintPending = false;
     bool FHitTest = true;
     bool FIsMouseOver = false;
     bool FPressed = false;

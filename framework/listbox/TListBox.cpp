@@ -95,10 +95,17 @@ void TListBox::SetItemIndex(int index)
     if (index == FCursor.Item())
         return;
     TListBoxItem *previous = Selected();
+    const int previousIndex = FCursor.Item();
     FCursor.SetItem(index);
     // The current item always has a row: the keyboard, its focus mark and assistive
-    // technology all reach it through it.
-    UpdateRows();
+    // technology all reach it through it. Where it has one already, and the item that was
+    // current keeps its own for another reason (or had none), the rows stay as they are.
+    const auto holds = [](const TRanges &ranges, int i) {
+        return std::any_of(ranges.begin(), ranges.end(), [i](const TIndexRange &r) { return i >= r.First && i <= r.Last; });
+    };
+    TListBoxItem *current = Selected();
+    if ((current && !current->FRow) || (previous && previous->FRow && !holds(RowRanges(), previousIndex)))
+        UpdateRows();
     SelectionMoved(previous);
 }
 
@@ -191,6 +198,7 @@ void TListBox::RemoveObject(TListBoxItem *item)
 void TListBox::ItemGone(TListBoxItem *item)
 {
     RemoveObject(item);
+    FRealization->Forget(item);
     FHeld.erase(std::remove(FHeld.begin(), FHeld.end(), item), FHeld.end());
     if (TListBoxRow *row = item->FRow)
         Unrealize(row);
@@ -205,8 +213,10 @@ void TListBox::Take(TListBoxItem *item)
     // hears it leave from, unless a held part keeps it for the item.
     if (item->FRow && !HoldsRowOutside(item))
         Unrealize(item->FRow);
+    FRealization->Forget(item);
     FItems.erase(FItems.begin() + index);
     FRows.Remove(index);
+    ++FPlacement;
     FNumberedUpTo = std::min(FNumberedUpTo, index);
     FCursor.Removed(index);
     item->FList = nullptr;
@@ -224,12 +234,16 @@ void TListBox::Take(TListBoxItem *item)
 void TListBox::ItemChanged(TListBoxItem *item, TChange change, const QString &key)
 {
     TListBoxRow *row = item->FRow;
+    // A spare row that showed the item shows it as it was.
+    if (!row)
+        FRealization->Forget(item);
     switch (change) {
     case Height: {
         if (item->FList != this)
             return;
         const int index = IndexOf(item);
         FRows.SetHeight(index, int(item->Height()));
+        ++FPlacement;
         UpdateScrollRange();
         // An item below the view and the screenful under it moves no row.
         if (FRows.Top(index) < verticalScrollBar()->value() + 2 * viewport()->height())
@@ -272,7 +286,12 @@ TListBoxRow *TListBox::Hold(const TListBoxItem *constItem)
         else
             Realize(item, QRect(0, 0, viewport()->width(), int(item->Height())));
     }
-    return item->FRow;
+    // Its parts are where the list's width puts them (a row out of view may have the width
+    // the list had before a resize).
+    TListBoxRow *row = item->FRow;
+    if (row && item->FList == this && row->width() != viewport()->width())
+        row->setGeometry(RowRect(IndexOf(item)));
+    return row;
 }
 
 void TListBox::ReleaseHolds()
@@ -300,6 +319,7 @@ TListBoxRow *TListBox::Realize(TListBoxItem *item, const QRect &rect)
     // While assistive technology listens, rows are not reused: a reader keeps what it learnt
     // of an object, and a row shown again for another item would be the old one to it.
     TListBoxRow *row = FRealization->Realize(item, rect, !QAccessible::isActive());
+    row->SetPlacement(-1); // placed where asked, which UpdateRows checks
     TellRow(item);
     if (QAccessible::isActive()) {
         FRowBeingAnnounced = row;
@@ -317,12 +337,12 @@ void TListBox::Unrealize(TListBoxRow *row)
         QAccessibleEvent gone(row, QAccessible::ObjectDestroyed);
         QAccessible::updateAccessibility(&gone);
     }
-    FRealization->Unrealize(row, !QAccessible::isActive());
+    FRealization->Unrealize(row, !QAccessible::isActive(), row->Item() && row->Item()->FList == this);
 }
 
-std::vector<TListBox::TIndexRange> TListBox::RowRanges() const
+TListBox::TRanges TListBox::RowRanges() const
 {
-    std::vector<TIndexRange> ranges;
+    TRanges ranges;
     const int viewTop = verticalScrollBar()->value();
     const int height = viewport()->height();
     // The view and a screenful either side: a scroll back, or the next key, shows them as
@@ -343,7 +363,7 @@ std::vector<TListBox::TIndexRange> TListBox::RowRanges() const
             ranges.push_back({IndexOf(item), IndexOf(item)});
     // In order, and merged where they meet.
     std::sort(ranges.begin(), ranges.end(), [](const TIndexRange &a, const TIndexRange &b) { return a.First < b.First; });
-    std::vector<TIndexRange> merged;
+    TRanges merged;
     for (const TIndexRange &range : ranges)
         if (!merged.empty() && range.First <= merged.back().Last + 1)
             merged.back().Last = std::max(merged.back().Last, range.Last);
@@ -355,7 +375,7 @@ std::vector<TListBox::TIndexRange> TListBox::RowRanges() const
 QVector<TListBoxRow *> TListBox::UpdateRows(int shiftY)
 {
     const bool placeAll = PlaceContent(shiftY);
-    const std::vector<TIndexRange> ranges = RowRanges();
+    const TRanges ranges = RowRanges();
     // The items of the ranges are numbered first: so is a row's item known to be one of them.
     for (const TIndexRange &range : ranges)
         for (int i = range.First; i <= range.Last; ++i)
@@ -366,10 +386,13 @@ QVector<TListBoxRow *> TListBox::UpdateRows(int shiftY)
                 return true;
         return false;
     };
-    // Rows no range holds go first, so that the new ones can reuse them.
-    const std::vector<TListBoxRow *> rows = FRealization->Rows();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        TListBoxRow *row = *it;
+    // Rows no range holds go first, so that the new ones can reuse them. Walked from the last:
+    // a row that goes leaves the ones before it where they are.
+    const std::vector<TListBoxRow *> &rows = FRealization->Rows();
+    for (size_t k = rows.size(); k-- > 0;) {
+        if (k >= rows.size())
+            continue;
+        TListBoxRow *row = rows[k];
         TListBoxItem *item = row->Item();
         const int index = item->FIndex;
         const bool listed = item->FList == this;
@@ -386,28 +409,47 @@ QVector<TListBoxRow *> TListBox::UpdateRows(int shiftY)
             row->setGeometry(RowRect(IndexOf(item)));
     }
     const int viewTop = verticalScrollBar()->value();
-    const int viewBottom = viewTop + viewport()->height();
-    QVector<TListBoxItem *> onScreen;
+    const int viewHeight = viewport()->height();
+    const int viewBottom = viewTop + viewHeight;
+    // Spare rows around the view are kept for their items, which the next scroll may bring back.
+    const QRect view(0, viewTop - FRealization->Base(), viewport()->width(), viewHeight);
+    FRealization->SetKeepArea(view.adjusted(0, -2 * viewHeight, 0, 2 * viewHeight));
+    FOnScreen.clear();
     QVector<TListBoxRow *> shown;
     for (const TIndexRange &range : ranges)
         for (int i = range.First; i <= range.Last; ++i) {
             TListBoxItem *item = FItems[size_t(i)];
             const QRect rect = RowRect(i);
-            TListBoxRow *row = item->FRow;
-            if (!row)
-                row = Realize(item, rect);
-            else if (placeAll || row->geometry() != rect)
-                row->setGeometry(rect);
             const int top = FRows.Top(i);
-            if (FRows.Height(i) > 0 && top < viewBottom && top + FRows.Height(i) > viewTop) {
-                onScreen.push_back(item);
+            const bool inView = FRows.Height(i) > 0 && top < viewBottom && top + FRows.Height(i) > viewTop;
+            TListBoxRow *row = item->FRow;
+            if (!row) {
+                row = Realize(item, rect);
+                row->SetPlacement(FPlacement);
+            } else if (placeAll || row->Placement() != FPlacement) {
+                // A row shown out of the view keeps its width until it comes into view (or its
+                // parts are asked for): a resize lays out again only the rows in view.
+                const QRect now = row->geometry();
+                const bool widthOnly = now.topLeft() == rect.topLeft() && now.height() == rect.height();
+                if (placeAll || !widthOnly || inView || row->isHidden()) {
+                    if (now != rect)
+                        row->setGeometry(rect);
+                    row->SetPlacement(FPlacement);
+                }
+            }
+            if (inView) {
+                FOnScreen.push_back(item);
                 if (row->isHidden()) {
                     row->show();
                     shown.push_back(row);
                 }
             }
         }
-    FOnScreen = onScreen;
+    // Spare rows stay where they were; none may show where the view now is.
+    if (placeAll)
+        FRealization->HideSpares();
+    else
+        FRealization->HideSpares(view);
     // A scroll hides them once the pixels have moved.
     if (shiftY == 0)
         HideRowsLeftUnderPointer();
@@ -605,6 +647,7 @@ void TListBox::keyPressEvent(QKeyEvent *event)
 
 void TListBox::resizeEvent(QResizeEvent *event)
 {
+    ++FPlacement;
     QAbstractScrollArea::resizeEvent(event);
     if (FFocusFrame->isVisible())
         FFocusFrame->setGeometry(viewport()->geometry());

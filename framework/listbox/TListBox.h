@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QPointer>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QVector>
 
 #include <memory>
@@ -151,7 +152,8 @@ private:
     void Take(TListBoxItem *item);
     // The items that have rows: the view and a screenful either side, the current item, and
     // the items whose parts are held. Each range is one more reason for a row.
-    std::vector<TIndexRange> RowRanges() const;
+    using TRanges = QVarLengthArray<TIndexRange, 8>;
+    TRanges RowRanges() const;
     // The one place that decides which items have rows: every item of RowRanges gets one,
     // placed (the rows' widget shiftY away from where it belongs: where it is before a scroll by
     // -shiftY), every other row goes, and the rows of the items in view are shown (those
@@ -195,6 +197,9 @@ private:
     // Items before this one carry their current index; after a removal, the rest are numbered
     // again only when someone asks for one of them.
     mutable int FNumberedUpTo = 0;
+    // Changes whenever rows may have to move: an item taken out or given another height, a new
+    // width. A row placed since is where it belongs (a scroll moves no row in its widget).
+    int FPlacement = 0;
     QVector<TListBoxItem *> FOnScreen;
     std::unique_ptr<TRowRealization> FRealization;
     // Items whose parts were found in the event being handled.

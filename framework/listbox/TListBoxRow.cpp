@@ -106,6 +106,21 @@ void TListBoxRow::Bind(TListBoxItem *item)
     ShowItem();
 }
 
+void TListBoxRow::BindAgain(TListBoxItem *item)
+{
+    const bool shown = FPresentation && !FPresentation->Parked() && !item->FStyleLookup.isEmpty()
+                       && FBuiltLookup == item->FStyleLookup && item->FPartStates
+                       && item->FPartCount == FPresentation->ControlCount();
+    if (!shown) {
+        Bind(item);
+        return;
+    }
+    FItem = item;
+    item->FRow = this;
+    FPresentation->BindStates(item->FPartStates.get());
+    UpdatePalette();
+}
+
 void TListBoxRow::TemplateChanged()
 {
     // What the item's parts were given goes with the old presentation.
@@ -174,9 +189,11 @@ void TListBoxRow::ItemTextChanged()
 
 void TListBoxRow::Unbind()
 {
-    // Hidden first: a part under the pointer gets its Leave, and its animation writes where it
-    // stopped into the item's state, before the parts let go of it.
-    hide();
+    // Under the pointer it is hidden first: a part there gets its Leave, and its animation
+    // writes where it stopped into the item's state, before the parts let go of it. Any other
+    // row may stay shown where it is, out of the view (see TRowRealization).
+    if (IsUnderPointer())
+        hide();
     if (FPresentation)
         FPresentation->UnbindControls();
     if (FItem && FItem->FRow == this)
@@ -187,9 +204,11 @@ void TListBoxRow::Unbind()
 
 bool TListBoxRow::IsUnderPointer() const
 {
-    if (underMouse() || IsMouseOver())
+    if (underMouse())
         return true;
-    return FPresentation && FPresentation->AnyControl([](const TControl *part) { return part->IsMouseOver(); });
+    if (!AnyMouseOver())
+        return false;
+    return IsMouseOver() || (FPresentation && FPresentation->AnyControl([](const TControl *part) { return part->IsMouseOver(); }));
 }
 
 void TListBoxRow::SetLook(const TRowLook &look)

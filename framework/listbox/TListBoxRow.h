@@ -44,8 +44,12 @@ public:
 
     // Shows item: what it showed before goes.
     void Bind(TListBoxItem *item);
-    // Lets go of the item: hidden, its parts stopped (where their animations left them is the
-    // item's) and unbound.
+    // Shows item again, the item it was unbound from last, unchanged since: its parts show it
+    // already, and are only bound to its states again.
+    void BindAgain(TListBoxItem *item);
+    // Lets go of the item: hidden if the pointer is on it (whoever keeps it hides it, or leaves
+    // it where it is, out of the view), its parts stopped (where their animations left them is
+    // the item's) and unbound.
     void Unbind();
     // Whether the pointer is on the row or one of its parts.
     bool IsUnderPointer() const;
@@ -58,6 +62,10 @@ public:
     void ItemTextChanged();
 
     const TRowLook &Look() const { return FLook; }
+
+    // What its list last placed it by (the list's count of changes to where rows go).
+    int Placement() const { return FPlacement; }
+    void SetPlacement(int placement) { FPlacement = placement; }
     void SetLook(const TRowLook &look);
 
     // The parts that show, in reading order (placed at the row's size first if never placed).
@@ -88,4 +96,5 @@ private:
     QString FBuiltLookup;
     QStringList FAppliedKeys;
     TRowLook FLook;
+    int FPlacement = -1;
 };

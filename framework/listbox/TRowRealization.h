@@ -14,6 +14,14 @@ class TListBoxRow;
 // it starts at Base() in content pixels and reaches far down, and moves on (the rows with it)
 // only when the view comes near either of its ends. Which items get rows is the list's
 // business (TListBox::UpdateRows); this keeps the widgets.
+//
+// A spare row stays where it was, shown out of the view, and is remembered with the item it
+// showed last: as the edges of the rows kept around the view go back and forth under a
+// scroll, the row that comes back to its item has its look and its place already, and is
+// neither shown, placed nor written again. A spare row taken for another item is hidden
+// first, and bound while hidden, where its parts take their new values for nothing; spare
+// rows near the view are not taken for other items while there is room for a new row; a spare
+// row that the view reaches is hidden.
 class TRowRealization
 {
 public:
@@ -25,9 +33,19 @@ public:
     // A row bound to item at rect (content widget coordinates): a spare one when reuse is
     // allowed and there is one, a new one otherwise.
     TListBoxRow *Realize(TListBoxItem *item, const QRect &rect, bool reuse);
-    // The row lets go of its item: kept spare when allowed and there is room, deleted once
-    // control returns to the loop otherwise.
-    void Unrealize(TListBoxRow *row, bool keep);
+    // The row lets go of its item: kept spare when allowed (the oldest spare goes when there
+    // are too many), remembered with the item if remember (an item of the list's), deleted
+    // once control returns to the loop otherwise.
+    void Unrealize(TListBoxRow *row, bool keep, bool remember);
+    // Where spare rows are likely to be wanted back by their items (content widget
+    // coordinates): around the view.
+    void SetKeepArea(const QRect &area) { FKeepArea = area; }
+    // The item is no longer the list's, or changed while it had no row: no spare row is
+    // remembered with it (one that is shows it as it was when unbound, unchanged since).
+    void Forget(const TListBoxItem *item);
+    // Hides the spare rows that lie in area (content widget coordinates), or all of them.
+    void HideSpares(const QRect &area);
+    void HideSpares();
     // The bound rows, in the order they were bound.
     const std::vector<TListBoxRow *> &Rows() const { return FRows; }
 
@@ -44,5 +62,11 @@ private:
     QRect FArea; // where the content widget belongs, made or not yet
     int FBase = 0;
     std::vector<TListBoxRow *> FRows;
-    std::vector<TListBoxRow *> FSpare;
+    // Oldest first, each with the item it showed last (null: none, or one gone from the list).
+    struct TSpare {
+        TListBoxRow *Row;
+        const TListBoxItem *LastItem;
+    };
+    std::vector<TSpare> FSpare;
+    QRect FKeepArea;
 };

@@ -182,6 +182,19 @@ void TStylePresentation::ShowStates(TPartState *states)
     }
 }
 
+void TStylePresentation::BindStates(TPartState *states)
+{
+    int k = 0;
+    for (int i = 0; i < FResource->BuiltCount; ++i) {
+        TNodeState &node = FNodes[i];
+        if (node.Desc->Class->Kind() != TStyleClass::Control)
+            continue;
+        TPartState &state = states[k++];
+        if (TControl *control = node.Control)
+            control->BindState(&state);
+    }
+}
+
 void TStylePresentation::UnbindControls()
 {
     for (int i = 0; i < FResource->BuiltCount; ++i) {

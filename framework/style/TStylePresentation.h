@@ -60,6 +60,9 @@ public:
     // its state: every control shows the template's values and its state's, whatever it
     // showed before; what the state writes no longer shows a template style data text over.
     void ShowStates(TPartState *states);
+    // Binds each control to its state again, showing nothing anew: for states the controls
+    // show already (those they were unbound from, unchanged since).
+    void BindStates(TPartState *states);
     // Stops the controls' animations (where they leave them is kept) and unbinds them.
     void UnbindControls();
     // Hides the controls (the host shows no template for a while) or shows them again.

@@ -72,6 +72,14 @@ public:
             top += height;
         }
         QVERIFY2(List.ItemsOnScreen() == expected, qPrintable(QStringLiteral("after %1: wrong items on screen").arg(after)));
+        // Nothing else shows in the view: no row kept spare where an item's row now is.
+        for (const TListBoxRow *row : List.viewport()->findChildren<TListBoxRow *>())
+            if (row->isVisible() && row->height() > 0 && QRect(row->mapTo(List.viewport(), QPoint()), row->size()).intersects(List.viewport()->rect()))
+                QVERIFY2(row->Item() && expected.contains(row->Item()),
+                         qPrintable(QStringLiteral("after %1: a row of no item on screen shows in the view (%2 at %3,%4 %5x%6)")
+                                        .arg(after).arg(row->Item() ? row->Item()->Index() : -1)
+                                        .arg(row->mapTo(List.viewport(), QPoint()).x()).arg(row->mapTo(List.viewport(), QPoint()).y())
+                                        .arg(row->width()).arg(row->height())));
         QVERIFY2(bar->maximum() == std::max(0, top - viewHeight),
                  qPrintable(QStringLiteral("after %1: scroll range %2, content %3").arg(after).arg(bar->maximum()).arg(top)));
     }

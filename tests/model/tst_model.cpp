@@ -269,6 +269,10 @@ void CheckWindow(const TModel &model, TSut &sut)
     const std::vector<int> shownIndexes = model.Shown();
     const QVector<TListBoxItem *> shown = list->ItemsOnScreen();
     RC_ASSERT(shown.size() == int(shownIndexes.size()));
+    // Nothing shows in the view but the rows of the items on screen (no spare row left there).
+    for (const TListBoxRow *row : list->viewport()->findChildren<TListBoxRow *>())
+        if (row->isVisible() && row->height() > 0 && QRect(row->mapTo(list->viewport(), QPoint(0, 0)), row->size()).intersects(list->viewport()->rect()))
+            RC_ASSERT(row->Item() && shown.contains(row->Item()));
     for (int i = 0; i < int(model.Items.size()); ++i) {
         const TModelItem &m = model.Items[size_t(i)];
         TListBoxItem *item = list->ItemByIndex(i);

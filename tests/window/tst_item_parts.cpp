@@ -109,6 +109,8 @@ private Q_SLOTS:
     void rowForAnItemBuildsItsPartsOnce();
     void reusedRowShowsSelectionOnlyForTheSelectedItem();
     void wheelBackBuildsAndShowsNoRow();
+    void itemChangedWithoutRowShowsTheChange_data();
+    void itemChangedWithoutRowShowsTheChange();
     void clickOnPartlyVisibleRowScrollsItIn();
     void focusMarkLiesInsideTheFill();
     void accessibleNameFollowsTheCaption();
@@ -380,6 +382,55 @@ void TestItemParts::wheelBackBuildsAndShowsNoRow()
     QCOMPARE(list.RealizedRows(), before);
     for (const TListBoxRow *row : before)
         QCOMPARE(row->Item(), shows[row]);
+}
+
+// An item that changes while it has no row shows the change when it comes back; one that does
+// not gets back the row that showed it last, kept spare, showing it as it was.
+void TestItemParts::itemChangedWithoutRowShowsTheChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing") << "nothing";
+    QTest::newRow("style data") << "style data";
+    QTest::newRow("name") << "name";
+    QTest::newRow("template again") << "template again";
+}
+
+void TestItemParts::itemChangedWithoutRowShowsTheChange()
+{
+    QFETCH(QString, change);
+    QCursor::setPos(2000, 2000);
+    TTemplatedList fixture(349, 60);
+    TListBox &list = fixture.List;
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    TListBoxItem *item = fixture.Item(1);
+    PartOf(item, kDiskettePart)->SetHint(QStringLiteral("own"));
+    QCoreApplication::processEvents();
+    const TListBoxRow *before = item->Row();
+    QVERIFY(before);
+    int notches = 0;
+    while (item->Row() && notches < 20) {
+        Wheel(list, 1);
+        QCoreApplication::processEvents();
+        ++notches;
+    }
+    QVERIFY(!item->Row());
+    if (change == QLatin1String("style data"))
+        item->SetStylesData(QStringLiteral("LbBetweenDiskAndFolder"), QStringLiteral("changed"));
+    else if (change == QLatin1String("name"))
+        item->SetName(QStringLiteral("changed"));
+    else if (change == QLatin1String("template again"))
+        item->NeedStyleLookup();
+    Wheel(list, -notches);
+    QCoreApplication::processEvents();
+    QVERIFY(IsShown(item));
+    // Unchanged, it gets back the row that showed it last, kept spare.
+    if (change == QLatin1String("nothing"))
+        QVERIFY2(item->Row() == before, "the row that showed the item last is bound to it again");
+    const auto *label = qobject_cast<TLabel *>(PartOf(item, kLabelPart));
+    QVERIFY(label);
+    QCOMPARE(label->Text(), change == QLatin1String("style data") ? QStringLiteral("changed") : QStringLiteral("Click me!"));
+    QCOMPARE(item->Row()->objectName(), item->Name());
+    QCOMPARE(PartOf(item, kDiskettePart)->Hint(), change == QLatin1String("template again") ? QString() : QStringLiteral("own"));
 }
 
 // A press on the part of a row that the view shows only in part brings the whole row in,
