@@ -25,7 +25,8 @@ class TListBoxRow;
 // children of the viewport, that show items: the list binds a row to an item, tells it what it
 // shows of the list (selected, focused, the part with the keyboard), and unbinds it when the
 // item no longer needs one, after which the row holds nothing of the item and is reused for
-// another. Which items have rows is decided in one place, UpdateRows, from ranges of items
+// another (spare, it still looks as it did, out of the view, and goes back first to the item it
+// showed while that item is unchanged: TRowRealization). Which items have rows is decided in one place, UpdateRows, from ranges of items
 // (RowRanges): the view and a screenful either side, the current item, every item whose part
 // is held (found with FindStyleResource in the event being handled, or connected to), and
 // every item of a list of at most kAllRowsUpTo items.

@@ -284,9 +284,10 @@ void CheckWindow(const TModel &model, TSut &sut)
         RC_ASSERT(IsShown(item) == isShown);
         if (isShown) {
             RC_ASSERT(shown.contains(item));
-            const QPoint topLeft = RowOf(item)->mapTo(list->viewport(), QPoint(0, 0));
+            // The row as the list placed it (asking for its parts would place it again).
+            const QPoint topLeft = item->Row()->mapTo(list->viewport(), QPoint(0, 0));
             RC_ASSERT(topLeft == QPoint(0, i * kItemHeight - model.ScrollTop));
-            RC_ASSERT(RowOf(item)->width() == list->viewport()->width());
+            RC_ASSERT(item->Row()->width() == list->viewport()->width());
         }
         CheckItem(item, m, model, isShown);
     }

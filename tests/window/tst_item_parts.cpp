@@ -114,6 +114,7 @@ private Q_SLOTS:
     void clickOnPartlyVisibleRowScrollsItIn();
     void focusMarkLiesInsideTheFill();
     void accessibleNameFollowsTheCaption();
+    void propertyLookupsAnswerPerClass();
 };
 
 void TestItemParts::partPropertyStaysWithItsItem_data()
@@ -147,7 +148,10 @@ void TestItemParts::partPropertyStaysWithItsItem()
         {"Opacity", {kLabelPart, [](TControl *p, TClicks *) { p->SetOpacity(0.25); }, read("Opacity")}},
         {"Rotation", {kDiskettePart, [](TControl *p, TClicks *) { p->SetRotationAngle(45); }, read("RotationAngle")}},
         {"Name", {kFolderPart, [](TControl *p, TClicks *) { p->SetName("own"); }, [](const TControl *p) { return QVariant(p->Name()); }}},
-        {"Hint", {kDiskettePart, [](TControl *p, TClicks *) { p->SetHint("own"); }, read("Hint")}},
+        // A shown part's tool tip is its hint (a hidden one gives it to Qt once shown).
+        {"Hint", {kDiskettePart, [](TControl *p, TClicks *) { p->SetHint("own"); }, [](const TControl *p) {
+             return QVariant(p->Hint() + (p->isVisible() && p->toolTip() != p->Hint() ? QStringLiteral(" (tool tip: %1)").arg(p->toolTip()) : QString()));
+         }}},
         {"Cursor", {kFolderPart, [](TControl *p, TClicks *) { p->SetCursor(crHandPoint); }, [](const TControl *p) { return QVariant(int(p->Cursor()) * 1000 + p->cursor().shape()); }}},
         {"Margins", {kFolderPart, [](TControl *p, TClicks *) { p->SetMargins(QMarginsF(4, 0, 4, 0)); }, read("Margins")}},
         {"TabOrder", {kLabelPart, [](TControl *p, TClicks *) { p->SetTabOrder(9); }, read("TabOrder")}},
@@ -180,7 +184,9 @@ void TestItemParts::partPropertyStaysWithItsItem()
         QVERIFY(!IsShown(item));
         bar->setValue(0);
     } else if (disturbance == QLatin1String("row reused")) {
-        bar->setValue(bar->maximum());
+        // Notch by notch to the end: the rows let go of at the top are taken by the items
+        // coming in at the bottom (but a row kept for its item).
+        Wheel(list, 200);
         QCoreApplication::processEvents();
         // Whoever the row shows now shows its own.
         if (firstRow && firstRow->Item() && firstRow->Item() != item) {
@@ -211,7 +217,7 @@ void TestItemParts::partPropertyStaysWithItsItem()
 void TestItemParts::rowsComeFromRangesAlone_data()
 {
     QTest::addColumn<QString>("how");
-    for (const char *how : {"End", "wheel", "scroll bar", "Page Down", "Home then End"})
+    for (const char *how : {"End", "wheel", "scroll bar", "Page Down", "Home then End", "scroll bar from the first, then select"})
         QTest::newRow(how) << QString::fromLatin1(how);
 }
 
@@ -235,6 +241,13 @@ void TestItemParts::rowsComeFromRangesAlone()
     } else if (how == QLatin1String("scroll bar")) {
         list.SetItemIndex(last);
         bar->setValue(bar->maximum());
+    } else if (how == QLatin1String("scroll bar from the first, then select")) {
+        // The first item, current, keeps its row out of view until another one is current.
+        QTest::keyClick(&list, Qt::Key_Home);
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY(fixture.Item(0)->Row());
+        list.SetItemIndex(last);
     } else if (how == QLatin1String("Page Down")) {
         for (int i = 0; i < 40 && list.ItemIndex() != last; ++i)
             QTest::keyClick(&list, Qt::Key_PageDown);
@@ -505,4 +518,19 @@ void TestItemParts::accessibleNameFollowsTheCaption()
 }
 
 QTEST_MAIN(TestItemParts)
+// The properties looked up once per class answer for the class asked about, in any order:
+// a label's and a picture's own properties share indexes.
+void TestItemParts::propertyLookupsAnswerPerClass()
+{
+    const QMetaObject *label = &TLabel::staticMetaObject;
+    const QMetaObject *image = &TImage::staticMetaObject;
+    for (int round = 0; round < 2; ++round)
+        for (const QMetaObject *meta : {label, image, label}) {
+            for (int i = 0; i < meta->propertyCount(); ++i)
+                QCOMPARE(QByteArray(CachedProperty(meta, i).name()), QByteArray(meta->property(i).name()));
+            for (const char *name : {"Text", "WrapMode", "Hint", "MultiResBitmap"})
+                QCOMPARE(CachedPropertyIndex(meta, name), meta->indexOfProperty(name));
+        }
+}
+
 #include "tst_item_parts.moc"
