@@ -155,7 +155,8 @@ std::vector<TControl *> TStylePresentation::Controls() const
     return controls;
 }
 
-void TStylePresentation::ShowStates(TPartState *states)
+template <class Visit>
+void TStylePresentation::ForEachControlState(TPartState *states, Visit visit)
 {
     // Counted by node, so that a control deleted by someone else shifts no other's state.
     int k = 0;
@@ -164,35 +165,32 @@ void TStylePresentation::ShowStates(TPartState *states)
         if (node.Desc->Class->Kind() != TStyleClass::Control)
             continue;
         TPartState &state = states[k++];
-        TControl *control = node.Control;
-        if (!control)
-            continue;
+        if (TControl *control = node.Control)
+            visit(node, *control, state);
+    }
+}
+
+void TStylePresentation::ShowStates(TPartState *states)
+{
+    ForEachControlState(states, [](TNodeState &node, TControl &control, TPartState &state) {
         const TPartValues *values = state.Values.data();
         const TPartValues *shown = node.Shown.data();
         if (values != shown && !(values && shown && *values == *shown))
-            control->Show(values, shown);
+            control.Show(values, shown);
         node.Shown = state.Values;
         if (state.Name.isNull()) {
-            if (control->objectName() != node.Desc->StyleName)
-                control->setObjectName(node.Desc->StyleName);
-        } else if (control->objectName() != state.Name.View()) {
-            control->setObjectName(state.Name.ToString());
+            if (control.objectName() != node.Desc->StyleName)
+                control.setObjectName(node.Desc->StyleName);
+        } else if (control.objectName() != state.Name.View()) {
+            control.setObjectName(state.Name.ToString());
         }
-        control->BindState(&state);
-    }
+        control.BindState(&state);
+    });
 }
 
 void TStylePresentation::BindStates(TPartState *states)
 {
-    int k = 0;
-    for (int i = 0; i < FResource->BuiltCount; ++i) {
-        TNodeState &node = FNodes[i];
-        if (node.Desc->Class->Kind() != TStyleClass::Control)
-            continue;
-        TPartState &state = states[k++];
-        if (TControl *control = node.Control)
-            control->BindState(&state);
-    }
+    ForEachControlState(states, [](TNodeState &, TControl &control, TPartState &state) { control.BindState(&state); });
 }
 
 void TStylePresentation::UnbindControls()

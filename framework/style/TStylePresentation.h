@@ -89,6 +89,11 @@ private:
         TAlignNode *AlignChild(int i) const override { return &Owner->FNodes[Desc->BuiltChildren[size_t(i)]->Index]; }
     };
 
+    // Visits each built control with its node and its state among states (one per control
+    // node, pre-order).
+    template <class Visit>
+    void ForEachControlState(TPartState *states, Visit visit);
+
     TStyleResource FResource;
     std::unique_ptr<TNodeState[]> FNodes; // indexed by TStyleNodeDesc::Index
     int FControlCount = 0;
