@@ -355,15 +355,13 @@ void TControl::SetCursor(TCursor cursor)
     // The same cursor again changes nothing (a template part given the template's own).
     const bool shown = cursor == crDefault ? !testAttribute(Qt::WA_SetCursor)
                                            : testAttribute(Qt::WA_SetCursor) && this->cursor().shape() == CursorShapeOf(cursor);
-    if (cursor == FCursor && shown) {
-        Keep("Cursor");
-        return;
+    if (cursor != FCursor || !shown) {
+        FCursor = cursor;
+        if (cursor == crDefault)
+            unsetCursor();
+        else
+            setCursor(CursorShapeOf(cursor));
     }
-    FCursor = cursor;
-    if (cursor == crDefault)
-        unsetCursor();
-    else
-        setCursor(CursorShapeOf(cursor));
     Keep("Cursor");
 }
 

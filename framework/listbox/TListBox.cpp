@@ -100,11 +100,8 @@ void TListBox::SetItemIndex(int index)
     // The current item always has a row: the keyboard, its focus mark and assistive
     // technology all reach it through it. Where it has one already, and the item that was
     // current keeps its own for another reason (or had none), the rows stay as they are.
-    const auto holds = [](const TRanges &ranges, int i) {
-        return std::any_of(ranges.begin(), ranges.end(), [i](const TIndexRange &r) { return i >= r.First && i <= r.Last; });
-    };
     TListBoxItem *current = Selected();
-    if ((current && !current->FRow) || (previous && previous->FRow && !holds(RowRanges(), previousIndex)))
+    if ((current && !current->FRow) || (previous && previous->FRow && !InRanges(RowRanges(), previousIndex)))
         UpdateRows();
     SelectionMoved(previous);
 }
@@ -359,8 +356,10 @@ TListBox::TRanges TListBox::RowRanges() const
     // Parts held: found in the event being handled (a part connected to keeps its row too,
     // where it is: see UpdateRows).
     for (const TListBoxItem *item : FHeld)
-        if (item->FList == this)
-            ranges.push_back({IndexOf(item), IndexOf(item)});
+        if (item->FList == this) {
+            const int index = IndexOf(item);
+            ranges.push_back({index, index});
+        }
     // In order, and merged where they meet.
     std::sort(ranges.begin(), ranges.end(), [](const TIndexRange &a, const TIndexRange &b) { return a.First < b.First; });
     TRanges merged;
@@ -372,6 +371,11 @@ TListBox::TRanges TListBox::RowRanges() const
     return merged;
 }
 
+bool TListBox::InRanges(const TRanges &ranges, int index)
+{
+    return std::any_of(ranges.begin(), ranges.end(), [index](const TIndexRange &r) { return index >= r.First && index <= r.Last; });
+}
+
 QVector<TListBoxRow *> TListBox::UpdateRows(int shiftY)
 {
     const bool placeAll = PlaceContent(shiftY);
@@ -380,23 +384,17 @@ QVector<TListBoxRow *> TListBox::UpdateRows(int shiftY)
     for (const TIndexRange &range : ranges)
         for (int i = range.First; i <= range.Last; ++i)
             FItems[size_t(i)]->FIndex = i;
-    const auto inRanges = [&](int index) {
-        for (const TIndexRange &range : ranges)
-            if (index >= range.First && index <= range.Last)
-                return true;
-        return false;
-    };
     // Rows no range holds go first, so that the new ones can reuse them. Walked from the last:
     // a row that goes leaves the ones before it where they are.
     const std::vector<TListBoxRow *> &rows = FRealization->Rows();
     for (size_t k = rows.size(); k-- > 0;) {
         if (k >= rows.size())
-            continue;
+            continue; // rows that a handler of the last one's going took with it
         TListBoxRow *row = rows[k];
         TListBoxItem *item = row->Item();
         const int index = item->FIndex;
         const bool listed = item->FList == this;
-        if (listed && index >= 0 && index < Count() && FItems[size_t(index)] == item && inRanges(index))
+        if (listed && index >= 0 && index < Count() && FItems[size_t(index)] == item && InRanges(ranges, index))
             continue;
         if (!HoldsRowOutside(item)) {
             Unrealize(row);

@@ -155,6 +155,8 @@ private:
     // the items whose parts are held. Each range is one more reason for a row.
     using TRanges = QVarLengthArray<TIndexRange, 8>;
     TRanges RowRanges() const;
+    // Whether one of ranges holds index.
+    static bool InRanges(const TRanges &ranges, int index);
     // The one place that decides which items have rows: every item of RowRanges gets one,
     // placed (the rows' widget shiftY away from where it belongs: where it is before a scroll by
     // -shiftY), every other row goes, and the rows of the items in view are shown (those

@@ -57,13 +57,17 @@ TListBoxItem::~TListBoxItem()
         list->ItemGone(this);
 }
 
-TItemList *TListBoxItem::ListOrOwner() const
+TItemList *TListBoxItem::OwnerList() const
 {
-    if (FList)
-        return FList;
-    // A removed item is shown by the list that owns it.
+    // Items a list owns are children of its item owner, a child of the list.
     QObject *owner = parent();
     return owner ? dynamic_cast<TItemList *>(owner->parent()) : nullptr;
+}
+
+TItemList *TListBoxItem::ListOrOwner() const
+{
+    // A removed item is shown by the list that owns it.
+    return FList ? FList : OwnerList();
 }
 
 TListBox *TListBoxItem::ListBox() const
@@ -73,8 +77,7 @@ TListBox *TListBoxItem::ListBox() const
 
 TListBox *TListBoxItem::Owner() const
 {
-    QObject *owner = parent();
-    TItemList *list = owner ? dynamic_cast<TItemList *>(owner->parent()) : nullptr;
+    TItemList *list = OwnerList();
     return list ? list->ListOf() : nullptr;
 }
 

@@ -145,6 +145,8 @@ private:
     friend class TListBoxRow;
     TControl *FindPart(const QString &styleName) const;
     TItemList *ListOrOwner() const;
+    // The list that owns the item, if a list does.
+    TItemList *OwnerList() const;
     // Makes the states for a presentation of count controls, unless they are there.
     void MakePartStates(int count);
 

@@ -85,17 +85,20 @@ void TRowRealization::Unrealize(TListBoxRow *row, bool keep, bool remember)
     const TListBoxItem *item = remember ? row->Item() : nullptr;
     row->Unbind();
     if (!keep) {
-        row->hide();
-        row->deleteLater();
+        Discard(row);
         return;
     }
     FSpare.push_back({row, item});
     if (FSpare.size() > kSpareRows) {
-        TListBoxRow *oldest = FSpare.front().Row;
+        Discard(FSpare.front().Row);
         FSpare.erase(FSpare.begin());
-        oldest->hide();
-        oldest->deleteLater();
     }
+}
+
+void TRowRealization::Discard(TListBoxRow *row)
+{
+    row->hide();
+    row->deleteLater();
 }
 
 void TRowRealization::Forget(const TListBoxItem *item)

@@ -18,10 +18,10 @@ class TListBoxRow;
 // A spare row stays where it was, shown out of the view, and is remembered with the item it
 // showed last: as the edges of the rows kept around the view go back and forth under a
 // scroll, the row that comes back to its item has its look and its place already, and is
-// neither shown, placed nor written again. A spare row taken for another item is hidden
-// first, and bound while hidden, where its parts take their new values for nothing; spare
-// rows near the view are not taken for other items while there is room for a new row; a spare
-// row that the view reaches is hidden.
+// neither shown, placed nor written again. Another item takes a hidden spare row first; a
+// shown one taken for an item far from the view is hidden, and bound while hidden, where its
+// parts take their new values for less; spare rows near the view are not taken for other items
+// while there is room for a new row; a spare row that the view reaches is hidden.
 class TRowRealization
 {
 public:
@@ -69,4 +69,7 @@ private:
     };
     std::vector<TSpare> FSpare;
     QRect FKeepArea;
+
+    // Hidden, and deleted once control returns to the loop.
+    static void Discard(TListBoxRow *row);
 };

@@ -1,6 +1,5 @@
 #include "TStyleModel.h"
 
-
 void TStyleNodeDesc::ApplyTo(QObject *object) const
 {
     for (const TStyleProperty &p : Properties)
@@ -23,12 +22,11 @@ void TStyleNodeDesc::NoteBuilt(const TControl *control) const
         BuiltValues.push_back({i, meta->property(i).read(control)});
 }
 
-QVariant TStyleNodeDesc::TemplateValue(const TControl *target, int propertyIndex) const
+QVariant TStyleNodeDesc::TemplateValue(const TControl *, int propertyIndex) const
 {
     // Both are TControl's, at the same index in every class of control.
     static const int styleName = TControl::staticMetaObject.indexOfProperty("StyleName");
     static const int visible = TControl::staticMetaObject.indexOfProperty("Visible");
-    Q_UNUSED(target);
     if (propertyIndex == styleName)
         return StyleName;
     if (propertyIndex == visible)
