@@ -119,10 +119,26 @@ def run(desktop, program, artifacts):
         raise Failure(f"{len(failures)} of {len(cases) + 1} checks failed")
 
 
+def refused_by_the_server(artifacts, name):
+    """Whether the program's run ended because the X server refused its connection (seen, once
+    in a while, with many test servers busy at once): the server's doing, not the program's."""
+    try:
+        with open(os.path.join(artifacts, f"outside-{name}.log")) as log:
+            return "could not connect to display" in log.read()
+    except OSError:
+        return False
+
+
 def check_all(desktop, program, artifacts, cases, failures):
     for name, args, forbidden in cases:
         try:
-            check_started_with(desktop, program, args, artifacts, name, forbidden)
+            try:
+                check_started_with(desktop, program, args, artifacts, name, forbidden)
+            except Failure:
+                if not refused_by_the_server(artifacts, name):
+                    raise
+                print(f"note: started with {args}: the X server refused the connection; once more")
+                check_started_with(desktop, program, args, artifacts, name, forbidden)
         except Failure as failure:
             failures.append(f"started with {args}: {failure}")
             print("FAIL:", failures[-1])
